@@ -14,8 +14,8 @@
 #include "hostmsg/iso_resposta.h"
 #include "hostmsg/iso_texto.h"
 #include "hostmsg/msg_envio.h"
-#include "kovtiquetal/registros.h"
 #include "nvpr/nv_time.h"
+#include "registros/registros.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "nvpr/nv_fileutil.h"
 #include "nvpr/nv_path.h"
 #include "nvpr/nv_time.h"
-#include "services/ini.h"
-#include "services/ini_cache.h"
+#include "services/ini/ini.h"
+#include "services/ini/ini_cache.h"
 
 namespace {
 

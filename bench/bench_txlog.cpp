@@ -27,7 +27,7 @@
 #include "nvpr/nv_file.h"
 #include "nvpr/nv_fileutil.h"
 #include "nvpr/nv_time.h"
-#include "services/ini.h"
+#include "services/ini/ini.h"
 #include "txlog/estado_log.h"
 #include "txlog/nsu.h"
 #include "txlog/protecao.h"

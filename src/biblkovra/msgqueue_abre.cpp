@@ -12,6 +12,7 @@
 #include "biblkovra/msgqueue_interno.h"
 #include "nvpr/nv_error.h"
 #include "nvpr/nv_fileutil.h"
+#include "nvpr/nv_reinicio.h"
 
 namespace {
 
@@ -107,6 +108,8 @@ void NV_MsgQueueDefineEsperas(int escrita_ms, int segmento_ms) {
 }
 
 void NV_MsgQueueReinicia() { NV_MsgQueueDefineEsperas(0, 0); }
+
+NV_REINICIO(filas, 3, NV_MsgQueueReinicia);
 
 int NV_MsgQueueCreate(NV_MsgQueue** saida, const char* nome) {
   std::unique_ptr<NV_MsgQueue> fila;

@@ -11,6 +11,7 @@
 #include "comms/chave_link.h"
 #include "comms/crc16.h"
 #include "comms/link_estado.h"
+#include "nvpr/nv_reinicio.h"
 #include "services/trace.h"
 
 namespace {
@@ -83,3 +84,5 @@ void ReiniciaLink() {
   if (g_link.construida.load(std::memory_order_relaxed)) LimpaEstado(g_link);
   g_link.construida.store(false, std::memory_order_release);
 }
+
+NV_REINICIO(link, 3, ReiniciaLink);

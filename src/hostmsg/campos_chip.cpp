@@ -7,7 +7,7 @@
 #include "hostmsg/builders.h"
 #include "hostmsg/builders_util.h"
 #include "hostmsg/objeto_chip.h"
-#include "kovtiquetal/transacao_pdv.h"
+#include "registros/transacao_pdv.h"
 #include "services/texto.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "hostmsg/builders_util.h"
 #include "hostmsg/consistencia.h"
 #include "hostmsg/resultados.h"
-#include "kovtiquetal/empresa.h"
-#include "kovtiquetal/registros_log.h"
+#include "registros/empresa.h"
+#include "registros/registros_log.h"
 
 int CampoBitmapSecundario(const Campo&) {
   if (ReservaBitmapSecundario() == 0) return RES_MONTADA;

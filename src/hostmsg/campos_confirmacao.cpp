@@ -7,7 +7,7 @@
 #include "hostmsg/builders_util.h"
 #include "hostmsg/consistencia.h"
 #include "hostmsg/resultados.h"
-#include "kovtiquetal/registros_log.h"
+#include "registros/registros_log.h"
 
 int CampoConfCodProcessamento(const Campo& c) {
   return EnviaTexto(c, RegLog.CodProcessamento, sizeof RegLog.CodProcessamento);

@@ -10,8 +10,8 @@
 #include "hostmsg/builders_util.h"
 #include "hostmsg/campos_originais.h"
 #include "hostmsg/estado_builders.h"
-#include "kovtiquetal/registros_log.h"
 #include "nvpr/nv_time.h"
+#include "registros/registros_log.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "hostmsg/consistencia.h"
 #include "hostmsg/estado_hostmsg.h"
 #include "hostmsg/resultados.h"
-#include "kovtiquetal/transacao_pdv.h"
+#include "registros/transacao_pdv.h"
 
 namespace {
 

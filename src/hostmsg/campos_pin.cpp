@@ -8,7 +8,7 @@
 #include "hostmsg/builders_util.h"
 #include "hostmsg/consistencia.h"
 #include "hostmsg/resultados.h"
-#include "kovtiquetal/transacao_pdv.h"
+#include "registros/transacao_pdv.h"
 #include "services/texto.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "hostmsg/builders_util.h"
 #include "hostmsg/consistencia.h"
 #include "hostmsg/resultados.h"
-#include "kovtiquetal/empresa.h"
-#include "kovtiquetal/registros_log.h"
-#include "kovtiquetal/transacao_pdv.h"
+#include "registros/empresa.h"
+#include "registros/registros_log.h"
+#include "registros/transacao_pdv.h"
 #include "services/texto.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // The host-message state instance, its reset and the builders' accessors.
 #include "hostmsg/estado_hostmsg.h"
+#include "nvpr/nv_reinicio.h"
 
 #include <cstring>
 
@@ -12,6 +13,8 @@ void ReiniciaHostMsg() {
   ReiniciaMsgResposta();
   EstadoHostMsg.builders = EstadoBuilders{};
 }
+
+NV_REINICIO(hostmsg, 7, ReiniciaHostMsg);
 
 void DefineCodResposta0610(const char* codigo) {
   std::memset(EstadoHostMsg.builders.cod_resposta_0610, 0,

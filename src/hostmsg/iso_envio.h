@@ -12,9 +12,7 @@
 #include <cstdint>
 
 #include "hostmsg/iso_campos.h"
-
-// The callers' request buffers.
-inline constexpr size_t kTamBufferEnvio = 4096;
+#include "registros/buffers_envio.h"   // kTamBufferEnvio: the callers' request buffers
 
 // Fields whose positions are recorded for GravaLog to fill.
 enum : int { kPosCampo7, kPosCampo11, kPosCampo12, kPosCampo13, kNumPosicoes };

@@ -8,7 +8,7 @@
 #include "hostmsg/consistencia.h"
 #include "hostmsg/iso_envio.h"
 #include "hostmsg/resultados.h"
-#include "kovtiquetal/registros_log.h"
+#include "registros/registros_log.h"
 #include "services/texto.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "hostmsg/iso_envio.h"
 #include "hostmsg/iso_resposta.h"
 #include "hostmsg/resultados.h"
-#include "kovtiquetal/registros_log.h"
+#include "registros/registros_log.h"
 #include "services/texto.h"
 
 namespace {

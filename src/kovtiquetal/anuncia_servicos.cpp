@@ -3,9 +3,10 @@
 // company's range list.
 #include <cstring>
 
-#include "basico/interpdv.h"
-#include "kovtiquetal/msg_pdv.h"
-#include "kovtiquetal/protocolo_pdv.h"
+#include "basico/interpdv/interpdv.h"
+#include "basico/interpdv/msg_pdv.h"
+#include "basico/interpdv/protocolo_pdv.h"
+#include "kovtiquetal/despacha_pdv.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The tick: once a second, under the global lock, the timeout scan and the
 // daily task, and on every 61st tick the re-read of the table-load block
 // setting.
-#include "kovtiquetal/fluxos.h"
 #include "kovtiquetal/modulo.h"
 #include "kovtiquetal/processo.h"
-#include "services/ini.h"
+#include "kovtiquetal/tab_timeout.h"
+#include "services/ini/ini.h"
 
 void ExecutaTick() {
   NV_Trava trava(&MutexGlobal);

@@ -5,11 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "basico/interpdv_mascara.h"
+#include "basico/interpdv/interpdv_mascara.h"
 #include "hostmsg/consistencia.h"
-#include "kovtiquetal/fluxos.h"
+#include "kovtiquetal/confirmacao.h"
+#include "kovtiquetal/despacha_pdv.h"
 #include "kovtiquetal/modulo.h"
-#include "kovtiquetal/protocolo_pdv.h"
+#include "kovtiquetal/tab_timeout.h"
+#include "kovtiquetal/terminal.h"
+#include "kovtiquetal/transacao.h"
+#include "registros/tab_timeout.h"
 #include "services/trace.h"
 
 namespace {
@@ -28,6 +32,21 @@ constexpr RotaPdv kRotasTransacao[] = {
     {kSubFechaTerminal, FechaTerminal},
     {kSubFechaSemResposta, FechaTerminal},
 };
+
+// An older entry of the same terminal and company still waits for the host:
+// it is settled before the new request, unless it is a company
+// initialisation's (CodTrn 1), or a table load that the module itself
+// started (CodTrn 12 with Tipo 1), which only the host's answer or the
+// deadline ends.
+void ResolveAnteriorDoTerminal() {
+  const char* terminal = reinterpret_cast<const char*>(MsgPdv + kPosTerminalPdv);
+  const char* empresa = reinterpret_cast<const char*>(MsgPdv + kPosEmpresaPdv);
+  int pos = 0;
+  if (!BuscaTabTimeout(1, terminal, empresa, nullptr, &pos)) return;
+  const EntradaTimeout& e = TabTimeout.Entradas[pos];
+  if (e.CodTrn == 1 || (e.CodTrn == 12 && e.Tipo == 1)) return;
+  ResolveAnterior(pos);
+}
 
 void DespachaTransacao() {
   ResolveAnteriorDoTerminal();

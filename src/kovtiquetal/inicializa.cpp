@@ -6,19 +6,19 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "basico/intercom_rede.h"
-#include "basico/interpdv.h"
-#include "basico/libcomdrivers.h"
-#include "basico/prodkovra.h"
-#include "basico/rot_arqs.h"
-#include "basico/rot_aux.h"
+#include "basico/intercom/libcomdrivers.h"
+#include "basico/interpdv/interpdv.h"
+#include "basico/prodkovra/prodkovra.h"
+#include "basico/rot_arqs/rot_arqs.h"
+#include "basico/rot_aux/rot_aux.h"
 #include "hostmsg/estado_builders.h"
-#include "kovtiquetal/fluxos.h"
+#include "kovtiquetal/despacha_pdv.h"
 #include "kovtiquetal/modulo.h"
 #include "kovtiquetal/processo.h"
-#include "kovtiquetal/protocolo_pdv.h"
-#include "kovtiquetal/registros.h"
+#include "nvpr/nv_reinicio.h"
 #include "nvpr/nv_time.h"
+#include "registros/registros.h"
+#include "services/codigo_rede.h"
 #include "services/depura.h"
 #include "services/trace.h"
 #include "txlog/txlog.h"
@@ -29,10 +29,12 @@ constexpr uint8_t kEstadoEnviado = 1;
 constexpr uint8_t kEstadoDesfazer = 6;
 constexpr int kArquivosRecuperacao = 1;
 
-// The secondary record as the mirror log carries it: whole, then in two
-// ranges (0, 407) and (407, 10).
+// The secondary record as the mirror log carries it, set as the switch's
+// modules set it: first the whole record, then (replacing it) the ranges
+// (0, 407) and (407, 10), which together carry the 417 bytes once.
 constexpr int kTamEspelhoInteiro = 417;
-constexpr FaixaEspelho kFaixasEspelho[] = {{0, 407}, {407, 10}};
+constexpr int kTamEspelhoPrimeiraFaixa = 407;
+constexpr FaixaEspelho kFaixasEspelho[] = {{407, 10}};
 
 [[noreturn]] void Encerra(int codigo, const char* mensagem) {
   EscreveMensagem(mensagem);
@@ -44,7 +46,8 @@ void DefineLogModulo() {
   DefinicaoLog def;
   DefinicaoLogModulo(&def);
   if (DefineLog(&def) != 0) Encerra(kSaidaLog, "Erro na definicao da Log");
-  DefineFaixasEspelho(kTamEspelhoInteiro, kFaixasEspelho,
+  DefineFaixasEspelho(kTamEspelhoInteiro, nullptr, 0);
+  DefineFaixasEspelho(kTamEspelhoPrimeiraFaixa, kFaixasEspelho,
                       sizeof kFaixasEspelho / sizeof kFaixasEspelho[0]);
   RecuperaPendentesLog(&RegLog, &RegLogSec, kArquivosRecuperacao, RecuperaRegistroModulo);
   LimpaRegistrosLog();
@@ -88,10 +91,11 @@ int RecuperaRegistroModulo(void* principal, void*, const char*) {
 }
 
 bool Inicializa() {
+  // Every table and buffer of every subsystem back to its start-up values:
+  // among them the pending-request and company tables, emptied.
+  NV_ReiniciaTudo();
   AtualizaDataHoje();
   IniciaTraceConsole();
-  LimpaTabPendentes();   // the pending table comes with the company initialisation
-  LimpaTabEmpresas();    // the company table comes with the company registry
   if (NV_MutexCreate(&MutexGlobal) != 0) ParadaFatal(9);
   AbreAudit(CodigoRede);
   DefineLogModulo();

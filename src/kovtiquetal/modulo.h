@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "basico/intercom_rede.h"   // CodigoRede
-#include "kovtiquetal/msg_pdv.h"
+#include "basico/interpdv/msg_pdv.h"
 #include "nvpr/nv_process.h"
+#include "services/codigo_rede.h"   // CodigoRede
 
 inline constexpr size_t kTamBufferHost = 2048;
 inline constexpr size_t kTamDataHoje = 9;        // "%m/%d/%y" and its zero

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "nvpr/nv_reinicio.h"
 #include "nvpr/nv_time.h"
 
 EstadoModulo Modulo{};
@@ -19,3 +20,5 @@ void AtualizaDataHoje() {
 }
 
 void ReiniciaModulo() { std::memset(&Modulo, 0, sizeof Modulo); }
+
+NV_REINICIO(modulo, 9, ReiniciaModulo);

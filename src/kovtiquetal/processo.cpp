@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "basico/intercom_parada.h"
-#include "basico/interpdv.h"
-#include "basico/libcomdrivers.h"
-#include "kovtiquetal/fluxos.h"
+#include "basico/intercom/libcomdrivers.h"
+#include "basico/interpdv/interpdv.h"
 #include "kovtiquetal/modulo.h"
+#include "nvpr/nv_parada.h"
 #include "nvpr/nv_time.h"
+#include "services/chaves.h"
 #include "services/depura.h"
 #include "services/trace.h"
 
@@ -73,7 +73,6 @@ void FormataTextoNovoDia() {
 int ExecutaModulo() {
   PreparaParada();
   InstalaSinais();
-  ReiniciaModulo();
   if (!Inicializa()) {
     ParaModulo();
     return 0;

@@ -15,7 +15,7 @@
 //
 // Exit codes: 0 orderly stop; 1 a thread could not be started, the log could
 // not be defined or the host link could not be opened; 9 the global mutex
-// could not be created; 10 the PDV link failed (basico/interpdv.h); and the
+// could not be created; 10 the PDV link failed (basico/interpdv/interpdv.h); and the
 // codes of ParadaFatal (services/depura.h).
 #pragma once
 #include <cstddef>

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "basico/intercom.h"
-#include "basico/libcomdrivers.h"
+#include "basico/intercom/intercom.h"
+#include "basico/intercom/libcomdrivers.h"
 #include "hostmsg/iso_resposta.h"
-#include "kovtiquetal/fluxos.h"
 #include "kovtiquetal/modulo.h"
 #include "kovtiquetal/processo.h"
+#include "leresp/leresp.h"
 #include "services/depura.h"
 
 void ProcessaMsgHost(const uint8_t* dados, size_t tam) {

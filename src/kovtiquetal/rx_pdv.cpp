@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "basico/intercom_parada.h"
-#include "basico/interpdv.h"
+#include "basico/interpdv/interpdv.h"
+#include "kovtiquetal/despacha_pdv.h"
 #include "kovtiquetal/modulo.h"
 #include "kovtiquetal/processo.h"
-#include "kovtiquetal/protocolo_pdv.h"
+#include "nvpr/nv_parada.h"
 #include "services/depura.h"
 
 void ProcessaMsgPdv(const uint8_t* dados, size_t tam) {

@@ -8,7 +8,7 @@
 
 #include "kovtiquetal/modulo.h"
 #include "kovtiquetal/processo.h"
-#include "services/ini.h"
+#include "services/ini/ini.h"
 #include "services/texto.h"
 #include "txlog/txlog.h"
 

@@ -1,6 +1,7 @@
 // The one source of time: the wall clock and the monotonic clock, with the
 // test controls that freeze and advance them.  Local time follows TZ (read
 // again at each conversion, so a test or an operator may change it).
+#include "nvpr/nv_reinicio.h"
 #include "nvpr/nv_time.h"
 
 #include <atomic>
@@ -138,3 +139,5 @@ void NV_RelogioReal() {
   g_relogio.fixo.store(false, std::memory_order_release);
   g_relogio.desvio_ms.store(0, std::memory_order_release);
 }
+
+NV_REINICIO(relogio, 1, NV_RelogioReal);

@@ -9,6 +9,7 @@
 
 #include "nvpr/nv_error.h"
 #include "nvpr/nv_process.h"
+#include "nvpr/nv_reinicio.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ void NV_InstalaTratadorTrace(NV_TratadorTrace tratador) {
 }
 
 void NV_TraceReinicia() { g_trace.tratador.store(nullptr, std::memory_order_release); }
+
+NV_REINICIO(nv_trace, 1, NV_TraceReinicia);
 
 int RegistraTrace(const NV_TraceRegistro* reg) {
   if (reg == nullptr) return NV_EINVAL;

@@ -11,3 +11,7 @@ void ProximaDataAnual(const char* mmdd, char saida[9]);
 // MMDD -> YYYYMMDD in the past year sense, or "00000000" for a bad date
 // (not four digits, month outside 1 to 12 or day outside 1 to 31).
 void DataPassada(const char* mmdd, char saida[9]);
+
+// A date or time field kept to 0..99, so "%02d" always writes two digits
+// (the audit and mirror records store their dates and times so).
+inline int DoisDigitos(int v) { return static_cast<int>(static_cast<unsigned>(v) % 100u); }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "nvpr/nv_reinicio.h"
 #include "services/trace.h"
 
 namespace {
@@ -123,3 +124,8 @@ void ParadaFatal(int codigo) {
   std::fflush(nullptr);
   std::_Exit(codigo);
 }
+
+namespace {
+void ReiniciaDepura() { DefineTraceConsole(false); }
+}  // namespace
+NV_REINICIO(depura, 2, ReiniciaDepura);

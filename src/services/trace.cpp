@@ -17,6 +17,7 @@
 #include "nvpr/nv_file.h"
 #include "nvpr/nv_fileutil.h"
 #include "nvpr/nv_process.h"
+#include "nvpr/nv_reinicio.h"
 
 namespace {
 
@@ -203,3 +204,5 @@ void ReiniciaTrace() {
   g_trace.gravador.store(nullptr, std::memory_order_release);
   g_trace.mensagens_no_console.store(false, std::memory_order_relaxed);
 }
+
+NV_REINICIO(trace, 2, ReiniciaTrace);

@@ -8,7 +8,7 @@
 
 #include "nvpr/nv_error.h"
 #include "nvpr/nv_fileutil.h"
-#include "services/ini.h"
+#include "services/ini/ini.h"
 #include "services/trace.h"
 #include "txlog/datas_log.h"
 #include "txlog/estado_log.h"

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "basico/espelho.h"
+#include "basico/espelho/espelho.h"
 #include "nvpr/nv_file.h"
 #include "txlog/registro_log.h"
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "basico/espelho_registro.h"
-#include "basico/rot_arqs.h"
+#include "basico/espelho/espelho_registro.h"
+#include "basico/rot_arqs/rot_arqs.h"
 #include "nvpr/nv_time.h"
-#include "services/ini.h"
+#include "services/ini/ini.h"
 #include "services/texto.h"
 #include "services/trace.h"
 #include "support/relogio.h"

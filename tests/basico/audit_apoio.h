@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "basico/rot_arqs_cifra.h"
-#include "basico/rot_arqs_leitor.h"
+#include "basico/rot_arqs/rot_arqs_cifra.h"
+#include "basico/rot_arqs/rot_arqs_leitor.h"
 #include "support/drive.h"
 
 // The key of the tests (the shipped test key is another one).

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "audit_apoio.h"
-#include "basico/rot_arqs.h"
-#include "basico/rot_arqs_registro.h"
-#include "services/ini.h"
+#include "basico/rot_arqs/rot_arqs.h"
+#include "basico/rot_arqs/rot_arqs_registro.h"
+#include "services/ini/ini.h"
 #include "services/trace.h"
 
 namespace {

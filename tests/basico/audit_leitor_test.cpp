@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "audit_apoio.h"
-#include "basico/rot_arqs.h"
-#include "basico/rot_arqs_registro.h"
+#include "basico/rot_arqs/rot_arqs.h"
+#include "basico/rot_arqs/rot_arqs_registro.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "audit_apoio.h"
-#include "basico/rot_arqs.h"
-#include "basico/rot_arqs_mascara.h"
+#include "basico/rot_arqs/rot_arqs.h"
+#include "basico/rot_arqs/rot_arqs_mascara.h"
 #include "services/trace.h"
 
 namespace {

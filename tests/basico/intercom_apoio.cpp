@@ -3,12 +3,12 @@
 
 #include <mutex>
 
-#include "basico/intercom.h"
-#include "basico/intercom_parada.h"
-#include "basico/interpdv.h"
-#include "basico/libcomdrivers.h"
+#include "basico/intercom/intercom.h"
+#include "basico/intercom/libcomdrivers.h"
+#include "basico/interpdv/interpdv.h"
 #include "biblkovra/msgqueue.h"
 #include "comms/link.h"
+#include "nvpr/nv_parada.h"
 #include "nvpr/nv_process.h"
 #include "services/trace.h"
 #include "support/spool.h"

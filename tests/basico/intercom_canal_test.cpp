@@ -3,7 +3,7 @@
 // copies that wrap around the end of the data ring.
 #include <thread>
 
-#include "basico/libcomdrivers_interno.h"
+#include "basico/intercom/libcomdrivers_interno.h"
 #include "intercom_apoio.h"
 #include "nvpr/nv_error.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <thread>
 
-#include "basico/intercom.h"
-#include "basico/libcomdrivers.h"
+#include "basico/intercom/intercom.h"
+#include "basico/intercom/libcomdrivers.h"
 #include "comms/ofusca.h"
 #include "intercom_apoio.h"
 #include "nvpr/nv_process.h"

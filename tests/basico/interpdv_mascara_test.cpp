@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "basico/interpdv.h"
-#include "basico/interpdv_mascara.h"
-#include "basico/rot_arqs_mascara.h"
+#include "basico/interpdv/interpdv.h"
+#include "basico/interpdv/interpdv_mascara.h"
+#include "basico/rot_arqs/rot_arqs_mascara.h"
 #include "biblkovra/msgqueue.h"
 #include "intercom_apoio.h"
 #include "services/trace.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <thread>
 
-#include "basico/intercom_filas.h"
-#include "basico/intercom_parada.h"
-#include "basico/interpdv.h"
+#include "basico/interpdv/interpdv.h"
+#include "biblkovra/filas_rede.h"
 #include "biblkovra/msgqueue.h"
 #include "intercom_apoio.h"
+#include "nvpr/nv_parada.h"
 
 namespace {
 

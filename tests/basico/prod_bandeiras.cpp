@@ -5,7 +5,7 @@
 #include <string>
 
 #include "basico/prod_fixture.h"
-#include "basico/prodkovra_faixa.h"
+#include "basico/prodkovra/prodkovra_faixa.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "basico/prodkovra.h"
-#include "services/ini.h"
+#include "basico/prodkovra/prodkovra.h"
+#include "services/ini/ini.h"
 #include "support/drive.h"
 
 class RegistroTeste : public testing::Test {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "basico/prod_fixture.h"
-#include "basico/prodkovra_multi.h"
+#include "basico/prodkovra/prodkovra_multi.h"
 
 namespace {
 

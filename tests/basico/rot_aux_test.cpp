@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "basico/rot_aux.h"
+#include "basico/rot_aux/rot_aux.h"
 #include "services/depura.h"
 
 namespace {

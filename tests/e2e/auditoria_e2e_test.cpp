@@ -97,9 +97,6 @@ class AuditoriaE2e : public E2eTeste {
 };
 
 TEST_F(AuditoriaE2e, TrailOfARunGivesBackEveryRecordAndNoCardNumberInClear) {
-#ifndef KOV_BIN_KOVTOOL
-  GTEST_SKIP() << "kovtool is not built";
-#else
   // The trail's key, owner-only as the writer demands.
   const std::string chave = "kovra/config/chaves/audit.key";
   drive_.escreve(chave, "# chave do teste\n00112233445566778899aabbccddeeff\n");
@@ -176,7 +173,6 @@ TEST_F(AuditoriaE2e, TrailOfARunGivesBackEveryRecordAndNoCardNumberInClear) {
     EXPECT_EQ(texto_todo.find(c.numero), std::string::npos) << c.numero << "\n" << texto_todo;
     EXPECT_EQ(dados_json.find(c.numero), std::string::npos) << c.numero;
   }
-#endif
 }
 
 }  // namespace

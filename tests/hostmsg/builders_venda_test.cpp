@@ -9,7 +9,7 @@
 #include "hostmsg/estado_hostmsg.h"
 #include "hostmsg/msg_envio.h"
 #include "hostmsg_teste.h"
-#include "kovtiquetal/registros.h"
+#include "registros/registros.h"
 
 namespace {
 

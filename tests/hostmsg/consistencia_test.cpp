@@ -13,7 +13,7 @@
 #include "hostmsg/iso_envio.h"
 #include "hostmsg/msg_envio.h"
 #include "hostmsg_teste.h"
-#include "kovtiquetal/registros.h"
+#include "registros/registros.h"
 
 namespace {
 

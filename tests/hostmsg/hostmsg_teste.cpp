@@ -6,8 +6,8 @@
 #include "hostmsg/estado_hostmsg.h"
 #include "hostmsg/iso_texto.h"
 #include "hostmsg/msg_envio.h"
-#include "kovtiquetal/registros.h"
 #include "nvpr/nv_time.h"
+#include "registros/registros.h"
 #include "support/relogio.h"
 
 Campos Separa(const std::string& msg, std::string* tipo, std::string* bitmap) {

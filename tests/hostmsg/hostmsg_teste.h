@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "kovtiquetal/empresa.h"
+#include "registros/empresa.h"
 
 // Field number -> characters as on the wire.
 using Campos = std::map<int, std::string>;

@@ -12,7 +12,7 @@
 #include "hostmsg/iso_campos.h"
 #include "hostmsg/iso_envio.h"
 #include "hostmsg/iso_texto.h"
-#include "kovtiquetal/registros.h"
+#include "registros/registros.h"
 
 namespace {
 

@@ -10,14 +10,12 @@
 #include "support/drive.h"
 #include "support/processo.h"
 
-#ifdef KOVTOOL_BIN
-
 namespace {
 
 using Saida = SaidaProcesso;
 
 // The arguments are written with shell quoting.
-Saida Executa(const std::string& args) { return ExecutaShell(std::string(KOVTOOL_BIN) + " " + args); }
+Saida Executa(const std::string& args) { return ExecutaShell(std::string(KOV_BIN_KOVTOOL) + " " + args); }
 
 class KovtoolIso : public ::testing::Test {
  protected:
@@ -103,5 +101,3 @@ TEST_F(KovtoolIso, SecondaryBitmapAddedForHighFields) {
 }
 
 }  // namespace
-
-#endif

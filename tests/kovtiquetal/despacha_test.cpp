@@ -3,9 +3,9 @@
 // malformed requests refused, and the service announcement.
 #include <cstring>
 
+#include "kovtiquetal/despacha_pdv.h"
 #include "kovtiquetal/modulo.h"
 #include "kovtiquetal/processo.h"
-#include "kovtiquetal/protocolo_pdv.h"
 #include "modulo_fixture.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "basico/intercom.h"
-#include "basico/interpdv.h"
+#include "basico/intercom/intercom.h"
+#include "basico/interpdv/interpdv.h"
 #include "kovtiquetal/modulo.h"
-#include "services/ini.h"
+#include "services/ini/ini.h"
 #include "services/trace.h"
 #include "support/spool.h"
 

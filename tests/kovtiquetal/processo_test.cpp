@@ -5,8 +5,8 @@
 
 #include "kovtiquetal/modulo.h"
 #include "kovtiquetal/processo.h"
-#include "kovtiquetal/registros.h"
 #include "modulo_fixture.h"
+#include "registros/registros.h"
 #include "services/depura.h"
 #include "txlog/txlog.h"
 

@@ -3,8 +3,9 @@
 // form.
 #include <cstring>
 
+#include "basico/interpdv/protocolo_pdv.h"
+#include "kovtiquetal/despacha_pdv.h"
 #include "kovtiquetal/modulo.h"
-#include "kovtiquetal/protocolo_pdv.h"
 #include "modulo_fixture.h"
 
 namespace {

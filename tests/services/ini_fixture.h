@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "services/ini.h"
-#include "services/ini_cache.h"
+#include "services/ini/ini.h"
+#include "services/ini/ini_cache.h"
 #include "support/drive.h"
 
 class IniTeste : public ::testing::Test {

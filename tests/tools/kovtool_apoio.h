@@ -13,7 +13,7 @@
 #include "support/processo.h"
 
 inline SaidaProcesso Kovtool(std::vector<std::string> args) {
-  args.insert(args.begin(), KOVTOOL_BIN);
+  args.insert(args.begin(), KOV_BIN_KOVTOOL);
   return ExecutaProcesso(args);
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "log_fixture.h"
-#include "services/ini.h"
+#include "services/ini/ini.h"
 
 namespace {
 

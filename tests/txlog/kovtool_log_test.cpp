@@ -18,7 +18,7 @@ struct Saida {
 };
 
 Saida Kovtool(const std::string& args) {
-  const SaidaProcesso p = ExecutaShell(std::string(KOVTOOL_PROGRAMA) + " " + args);
+  const SaidaProcesso p = ExecutaShell(std::string(KOV_BIN_KOVTOOL) + " " + args);
   return {p.status, p.out + p.err};
 }
 

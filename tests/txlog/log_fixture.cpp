@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "nvpr/nv_time.h"
-#include "services/ini.h"
+#include "services/ini/ini.h"
 #include "services/trace.h"
 #include "support/relogio.h"
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "basico/intercom.h"
-#include "basico/intercom_filas.h"
+#include "basico/intercom/intercom.h"
+#include "biblkovra/filas_rede.h"
 #include "comandos.h"
 #include "comms/ofusca.h"
 #include "nvpr/nv_error.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "basico/intercom_filas.h"
+#include "basico/interpdv/msg_pdv.h"
+#include "biblkovra/filas_rede.h"
 #include "comandos.h"
 #include "imprime_pdv.h"
-#include "kovtiquetal/msg_pdv.h"
 #include "nvpr/nv_error.h"
 
 namespace {

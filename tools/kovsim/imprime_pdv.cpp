@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "basico/interpdv.h"
-#include "kovtiquetal/msg_pdv.h"
+#include "basico/interpdv/interpdv.h"
+#include "basico/interpdv/msg_pdv.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "basico/rot_arqs_cifra.h"
-#include "basico/rot_arqs_leitor.h"
+#include "basico/rot_arqs/rot_arqs_cifra.h"
+#include "basico/rot_arqs/rot_arqs_leitor.h"
 #include "comandos.h"
 #include "nvpr/nv_error.h"
 

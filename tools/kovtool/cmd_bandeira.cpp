@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "basico/prodkovra.h"
+#include "basico/prodkovra/prodkovra.h"
 #include "comandos.h"
 
 int CmdBandeira(int argc, char** argv) {

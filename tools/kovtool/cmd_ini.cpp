@@ -15,7 +15,7 @@
 
 #include "comandos.h"
 #include "nvpr/nv_fileutil.h"
-#include "services/ini.h"
+#include "services/ini/ini.h"
 
 namespace {
 

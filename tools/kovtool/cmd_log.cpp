@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "basico/rot_arqs_janela.h"
 #include "comandos.h"
 #include "linha_registro_log.h"
 #include "nvpr/nv_file.h"
+#include "services/janela_arquivo.h"
+#include "services/json.h"
 #include "txlog/nsu.h"
 #include "txlog/protecao.h"
 #include "txlog/registro_log.h"
 #include "txlog/txlog.h"
-#include "services/json.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <mbedtls/platform_util.h>
 
-#include "basico/espelho_leitor.h"
+#include "basico/espelho/espelho_leitor.h"
 #include "comandos.h"
 #include "linha_registro_log.h"
 #include "nvpr/nv_error.h"

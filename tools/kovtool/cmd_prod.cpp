@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "basico/prodkovra.h"
+#include "basico/prodkovra/prodkovra.h"
 #include "biblkovra/prods/lib_kovprods.h"
 #include "comandos.h"
 #include "nvpr/nv_error.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "basico/rot_arqs_janela.h"
+#include "services/janela_arquivo.h"
 #include "txlog/protecao.h"
 
 namespace {

@@ -1,0 +1,5 @@
+// Placeholder of the terminal open and range-list request until they land:
+// the request is not answered.
+#include "kovtiquetal/terminal.h"
+
+void AbreTerminal() {}
