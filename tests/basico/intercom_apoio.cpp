@@ -76,7 +76,6 @@ Bytes Desembaralhado(Bytes b) {
   return b;
 }
 
-Bytes Texto(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 LeitorCru::LeitorCru(const char* nome) : sock_(Caminho(nome), true) {}
 

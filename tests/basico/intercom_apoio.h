@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/drive.h"
+#include "support/msg_pdv.h"   // Bytes, Texto
 #include "support/fila.h"
 
 struct RegistroAuditCapturado {
@@ -33,7 +34,6 @@ class LinksTeste : public ::testing::Test {
 
 Bytes Embaralhado(Bytes b);
 Bytes Desembaralhado(Bytes b);
-Bytes Texto(const std::string& s);
 
 // A bare socket bound at a queue's path (a stale file there is removed),
 // playing the reader of that queue.

@@ -11,23 +11,20 @@
 #include "biblkovra/msgqueue.h"
 #include "intercom_apoio.h"
 #include "nvpr/nv_parada.h"
+#include "support/msg_pdv.h"
 
 namespace {
 
 constexpr const char* kPedidos = "Kovra/queues/pdvwr.25";
 constexpr const char* kRespostas = "Kovra/queues/pdvrd.25";
 
-// A 30-byte PDV header with the given reply-queue characters and data.
+// A request with the given reply-queue characters and data.
 Bytes Pedido(const char* fila, const Bytes& dados = {}) {
-  Bytes m(30, 0);
-  m[2] = 1;
-  m[3] = 2;
-  std::memcpy(m.data() + 4, "TERM0001", 8);
-  std::memcpy(m.data() + 12, fila, 3);
-  std::memcpy(m.data() + 20, "00000001", 8);
-  m[28] = static_cast<uint8_t>(dados.size());
-  m.insert(m.end(), dados.begin(), dados.end());
-  return m;
+  PedidoPdvTeste p;
+  p.subtipo = 2;
+  p.fila = fila;
+  p.crus = dados;
+  return MontaPedidoPdv(p);
 }
 
 class InterPdvTeste : public LinksTeste {

@@ -14,13 +14,12 @@
 #include <sstream>
 
 #include "e2e_apoio.h"
+#include "support/msg_pdv.h"
 #include "support/processo.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
-
 constexpr int kEsperaMs = 60000;
 
 // The card numbers of the run, and what the trail may show of each.
@@ -33,12 +32,12 @@ constexpr Cartao kCartaoPdv19 = {"6363680000457713725", "636368*********3725"};
 constexpr Cartao kCartaoHost = {"6062820001234567", "606282******4567"};
 constexpr Cartao kCartoes[] = {kCartaoPdv16, kCartaoPdv19, kCartaoHost};
 
-// A type-1 request of the given sub-type: the 30-byte header and data made
-// of zero-terminated strings.
+// A type-1 request of the given sub-type with these strings.
 Bytes PedidoVenda(unsigned char subtipo, const std::vector<std::string>& textos) {
-  std::string dados;
-  for (const auto& t : textos) dados += t + '\0';
-  return PedidoPdv(1, subtipo, dados);
+  PedidoPdvTeste p;
+  p.subtipo = subtipo;
+  p.strings = textos;
+  return MontaPedidoPdv(p);
 }
 
 std::string HexTexto(const std::string& s) {

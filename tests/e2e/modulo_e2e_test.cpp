@@ -6,15 +6,14 @@
 #include <cstring>
 
 #include "e2e_apoio.h"
+#include "support/msg_pdv.h"
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
 
 constexpr int kEsperaMs = 60000;
 
 Bytes Pedido(unsigned char tipo, unsigned char subtipo, const std::string& dados = "") {
-  return PedidoPdv(tipo, subtipo, dados);
+  return PedidoPdv(tipo, subtipo, Texto(dados));
 }
 
 // Each text found in order, each after the previous one.

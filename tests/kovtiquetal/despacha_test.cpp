@@ -6,11 +6,11 @@
 #include "kovtiquetal/despacha_pdv.h"
 #include "kovtiquetal/modulo.h"
 #include "kovtiquetal/processo.h"
-#include "modulo_fixture.h"
+#include "support/fluxo_teste.h"
 
 namespace {
 
-class DespachaTeste : public ModuloTeste {
+class DespachaTeste : public FluxoTeste {
  protected:
   void Processa(const Bytes& m) { ProcessaMsgPdv(m.data(), m.size()); }
 };

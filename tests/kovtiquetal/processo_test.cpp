@@ -5,14 +5,14 @@
 
 #include "kovtiquetal/modulo.h"
 #include "kovtiquetal/processo.h"
-#include "modulo_fixture.h"
+#include "support/fluxo_teste.h"
 #include "registros/registros.h"
 #include "services/depura.h"
 #include "txlog/txlog.h"
 
 namespace {
 
-TEST_F(ModuloTeste, BlockSettingIsReadOnEvery61stTick) {
+TEST_F(FluxoTeste, BlockSettingIsReadOnEvery61stTick) {
   drive_.escreve("kovra/config/kovracfg.ini", "[Tiquetal]\nBloqueioDaCargaTabela=3\n");
   for (int i = 0; i < 60; ++i) ExecutaTick();
   EXPECT_EQ(BloqueioDaCargaTabela, 0);
@@ -25,7 +25,7 @@ TEST_F(ModuloTeste, BlockSettingIsReadOnEvery61stTick) {
   EXPECT_EQ(BloqueioDaCargaTabela, 12);
 }
 
-TEST_F(ModuloTeste, HostMessageTraceShowsItsLengthAndNoCardData) {
+TEST_F(FluxoTeste, HostMessageTraceShowsItsLengthAndNoCardData) {
   const std::string msg = "0210" "7000000000000000" "165234567890123456" "003000";
   DefineTraceConsole(true);
   testing::internal::CaptureStderr();
@@ -67,7 +67,7 @@ TEST(RecuperaRegistro, SentRecordsOfThisNetworkAreToBeUndone) {
   }
 }
 
-TEST_F(ModuloTeste, EstablishmentIndexFromTheSwitchWideFile) {
+TEST_F(FluxoTeste, EstablishmentIndexFromTheSwitchWideFile) {
   drive_.escreve("kovra/config/Tiquetal.ini",
                  "[Geral]\nCodigoEstabelecimento=111\n[00000002]\nCodigoEstabelecimento=222\n"
                  "[00000003]\nOutra=1\n");

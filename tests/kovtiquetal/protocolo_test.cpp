@@ -6,11 +6,11 @@
 #include "basico/interpdv/protocolo_pdv.h"
 #include "kovtiquetal/despacha_pdv.h"
 #include "kovtiquetal/modulo.h"
-#include "modulo_fixture.h"
+#include "support/fluxo_teste.h"
 
 namespace {
 
-class ProtocoloTeste : public ModuloTeste {
+class ProtocoloTeste : public FluxoTeste {
  protected:
   void Atual(const Bytes& m) {
     std::memcpy(MsgPdv, m.data(), m.size());
@@ -109,7 +109,13 @@ TEST(FormaEstendida, VersionAndFormatChooseWherePositionalFieldsBegin) {
       {768, "0020420", false},   {0, "002042003", false},   {769, "009999999", false},
   };
   for (const Caso& c : casos) {
-    const Bytes m = PedidoPdv(1, 5, Strings({std::string("ParmsGerPdv:") + c.versao, "Adm:1;2;CAIXA", "4111"}), c.formato);
+    PedidoPdvTeste p;
+    p.subtipo = 5;
+    p.formato = c.formato;
+    p.parms_ger = c.versao;
+    p.adm = "1;2;CAIXA";
+    p.strings = {"4111"};
+    const Bytes m = MontaPedidoPdv(p);
     EXPECT_EQ(FormaEstendidaPdv(m.data(), m.size()), c.estendida) << c.versao << " " << c.formato;
     size_t adm = 99;
     const size_t campos = InicioCamposPdv(m.data(), m.size(), &adm);
