@@ -73,6 +73,43 @@ TEST(CampoPdv, ShortAndLongForms) {
   EXPECT_EQ(EscreveCampoPdv(pequeno, sizeof pequeno, 'D', "12345678", 8), 10u);
 }
 
+// The tests' reply reader gives back what the field writer wrote, in both
+// forms, and refuses a reply whose fields overrun its data length.
+TEST(CampoPdv, TheTestsReaderReadsWhatTheWriterWrote) {
+  Bytes m = PedidoPdv(0, 5);
+  // A field of tag X keeps no tag byte, so only a value that begins with
+  // 'X' tells it apart from another tag.
+  const std::string curto = "Aprovada", longo(300, 'L'), x(400, 'X');
+  struct Campo {
+    uint8_t tag;
+    const std::string* valor;
+  } campos[] = {{'D', &curto}, {'I', &longo}, {'X', &x}};
+  for (const Campo& c : campos) {
+    Bytes buf(1000);
+    const size_t n = EscreveCampoPdv(buf.data(), buf.size(), c.tag, c.valor->data(), c.valor->size());
+    m.insert(m.end(), buf.begin(), buf.begin() + static_cast<long>(n));
+  }
+  const uint16_t dados = static_cast<uint16_t>(m.size() - 30);
+  m[28] = static_cast<uint8_t>(dados & 0xFF);
+  m[29] = static_cast<uint8_t>(dados >> 8);
+  RespostaPdvLida r;
+  std::string erro;
+  ASSERT_TRUE(LeRespostaPdv(m, &r, &erro)) << erro;
+  ASSERT_EQ(r.campos.size(), 3u);
+  EXPECT_EQ(r.valor('D'), curto);
+  EXPECT_FALSE(r.campo('D')->longo);
+  EXPECT_EQ(r.valor('I'), longo);
+  EXPECT_TRUE(r.campo('I')->longo);
+  EXPECT_EQ(r.valor('X'), x);
+  EXPECT_EQ(r.campo('H'), nullptr);
+
+  m.push_back(0);   // one byte more than the data length says
+  EXPECT_FALSE(LeRespostaPdv(m, &r, &erro));
+  m.pop_back();
+  m[30] = 200;      // the first field claims more than there is
+  EXPECT_FALSE(LeRespostaPdv(m, &r, &erro));
+}
+
 TEST(ParametroPdv, NameMatchesWithoutCaseOnlyWhenTheStringIsLongEnough) {
   const Bytes m = PedidoPdv(1, 5, Strings({"1234", "PROD", "prodc:77", "EMV:1"}));
   const int pos = BuscaParametroPdv("PRODC:", 30, m.data(), m.size());

@@ -62,5 +62,8 @@ struct RespostaPdvLida {
 
 // Reads a reply: its header and its fields in order.  False, with the
 // reason in *erro, when the message is shorter than its header, its data
-// length is not what follows it, or a field runs past the data area.
+// length is not what follows it, or a field runs past the data area.  A
+// long field whose byte after its length is 'X' is read as a field of tag X
+// (which repeats no tag byte): the format cannot tell a tag-X value that
+// begins with another letter from a field of that letter.
 bool LeRespostaPdv(const Bytes& m, RespostaPdvLida* r, std::string* erro = nullptr);
