@@ -6,12 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include <mbedtls/platform_util.h>
-
 #include "comms/chave_link.h"
 #include "comms/crc16.h"
 #include "comms/link_estado.h"
 #include "nvpr/nv_reinicio.h"
+#include "services/apaga.h"
 #include "services/trace.h"
 
 namespace {
@@ -23,7 +22,7 @@ void LimpaEstado(EstadoLink& e) {
     mbedtls_des_free(&e.cifra[i]);
     mbedtls_des_free(&e.decifra[i]);
   }
-  mbedtls_platform_zeroize(e.tabela, sizeof e.tabela);
+  Apaga(e.tabela, sizeof e.tabela);
   e.estado_chave = CHAVE_AUSENTE;
   e.motivo[0] = '\0';
 }
@@ -38,7 +37,7 @@ void Constroi(EstadoLink& e) {
     std::memcpy(e.tabela + 1, chave.segredo, kTamSegredoLink);
     inicio = 1 + kTamSegredoLink;
   }
-  mbedtls_platform_zeroize(chave.segredo, sizeof chave.segredo);
+  Apaga(chave.segredo, sizeof chave.segredo);
   uint16_t crc = Crc16Xmodem(0, e.tabela, inicio);
   for (size_t i = inicio; i < kTamTabelaChaveLink; ++i) {
     e.tabela[i] = static_cast<uint8_t>(crc & 0xffu);

@@ -17,6 +17,7 @@
 #include "registros/empresa.h"
 #include "registros/registros_log.h"
 #include "registros/transacao_pdv.h"
+#include "services/apaga.h"
 #include "services/depura.h"
 #include "services/texto.h"
 #include "txlog/txlog.h"
@@ -83,15 +84,15 @@ bool BuscaNoDia(const char* empresa, const Dia& d, const char doc[kTamDocumento]
   VarreduraLog v;
   if (AbreVarreduraLog(&v, empresa, mmdd, LOG_VARREDURA_TRAS) != 0) return false;
   RegistroLog r;
+  ApagaAoSair apaga_registro(&r);   // it holds the card of each record read
   bool achou = false;
   while (!achou && ProximoLog(&v, &r, nullptr) == 0) {
     char doc_registro[kTamDocumento];
     achou = r.Rede == kCodigoRede && DocumentoDoRegistro(r, doc_registro) &&
             std::memcmp(doc_registro, doc, kTamDocumento) == 0;
   }
-  FechaVarreduraLog(&v);
+  (void)FechaVarreduraLog(&v);
   if (achou) EstadoHostMsg.builders.original = r;
-  explicit_bzero(&r, sizeof r);
   return achou;
 }
 

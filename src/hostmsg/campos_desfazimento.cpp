@@ -12,6 +12,7 @@
 #include "hostmsg/estado_builders.h"
 #include "nvpr/nv_time.h"
 #include "registros/registros_log.h"
+#include "services/apaga.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ int CampoAvisoTrilha(const Campo& c) {
   size_t n = strnlen(RegLog2.Cartao, sizeof RegLog2.Cartao - 1);
   std::memcpy(trilha, RegLog2.Cartao, n);
   trilha[n] = '=';
-  int r = MontaCampo(trilha, sizeof trilha, c);
-  explicit_bzero(trilha, sizeof trilha);
+  const int r = MontaCampo(trilha, sizeof trilha, c);
+  Apaga(trilha, sizeof trilha);
   return r;
 }
 

@@ -9,6 +9,7 @@
 #include "hostmsg/consistencia.h"
 #include "hostmsg/resultados.h"
 #include "registros/transacao_pdv.h"
+#include "services/apaga.h"
 #include "services/texto.h"
 
 namespace {
@@ -58,7 +59,7 @@ int CampoBlocoPin(const Campo& c) {
   unsigned char bytes[kBytesPin];
   DecodificaPin(bloco, n, bytes);
   int r = MontaCampo(bytes, kBytesPin, c);
-  explicit_bzero(bytes, sizeof bytes);
+  Apaga(bytes, sizeof bytes);
   if (r != 0) return r;
   std::memcpy(TransacaoPdv.ValorCampo63, "001", 4);
   return RES_MONTADA;

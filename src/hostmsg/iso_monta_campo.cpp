@@ -9,6 +9,7 @@
 #include "hostmsg/iso_envio.h"
 #include "hostmsg/resultados.h"
 #include "registros/registros_log.h"
+#include "services/apaga.h"
 #include "services/texto.h"
 
 namespace {
@@ -104,7 +105,8 @@ int MontaCampo(const void* valor, size_t tam, const Campo& c) {
   const size_t maximo = MaximoEnvio(c);
   size_t n = tam;
   bool hex = false;
-  char limpo[kMaxTrilhaLimpa + 2];
+  char limpo[kMaxTrilhaLimpa + 2];   // a track in clear: wiped however the field ends
+  ApagaAoSair apaga_limpo(&limpo);
   size_t cartao = 0;
 
   switch (c.tipo) {
@@ -129,10 +131,7 @@ int MontaCampo(const void* valor, size_t tam, const Campo& c) {
       n = LimpaTrilha(v, tam, limpo, limite);
       bool valido;
       cartao = TamanhoCartaoTrilha(limpo, n, &valido);
-      if (n > maximo || !valido) {
-        explicit_bzero(limpo, n);
-        return Recusa(RES_TAMANHO_ERRADO, c, v, tam);
-      }
+      if (n > maximo || !valido) return Recusa(RES_TAMANHO_ERRADO, c, v, tam);
       dado = reinterpret_cast<const unsigned char*>(limpo);
       break;
     }
@@ -140,14 +139,9 @@ int MontaCampo(const void* valor, size_t tam, const Campo& c) {
 
   size_t chars = hex ? 2 * n : n;
   size_t precisa = c.forma == FORMA_FIXA ? LarguraFixa(c) : DigitosPrefixo(c) + chars;
-  if (MsgEnvio.buffer == nullptr || MsgEnvio.pos + precisa > MsgEnvio.capacidade) {
-    if (c.tipo == TIPO_Z) explicit_bzero(limpo, n);
+  if (MsgEnvio.buffer == nullptr || MsgEnvio.pos + precisa > MsgEnvio.capacidade)
     return Recusa(RES_TAMANHO_ERRADO, c, v, tam);
-  }
   Anexa(c, dado, n, hex);
-  if (c.tipo == TIPO_Z) {
-    GuardaCartao(limpo, cartao);
-    explicit_bzero(limpo, n);
-  }
+  if (c.tipo == TIPO_Z) GuardaCartao(limpo, cartao);
   return RES_MONTADA;
 }

@@ -14,6 +14,7 @@
 #include "kovtiquetal/terminal.h"
 #include "kovtiquetal/transacao.h"
 #include "registros/tab_timeout.h"
+#include "services/apaga.h"
 #include "services/trace.h"
 
 namespace {
@@ -76,7 +77,7 @@ void DespejaMsgErrada() {
   std::memcpy(copia, MsgPdv, n);
   OcultaCartoesPdv(copia, n);
   ErroConsistencia(kMsgErrada, n, copia);
-  explicit_bzero(copia, n);
+  Apaga(copia, n);
 }
 
 // A request whose header does not hold together: a line in the message log

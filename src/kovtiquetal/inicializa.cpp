@@ -36,33 +36,30 @@ constexpr int kTamEspelhoInteiro = 417;
 constexpr int kTamEspelhoPrimeiraFaixa = 407;
 constexpr FaixaEspelho kFaixasEspelho[] = {{407, 10}};
 
-[[noreturn]] void Encerra(int codigo, const char* mensagem) {
-  EscreveMensagem(mensagem);
-  std::fflush(nullptr);
-  std::_Exit(codigo);
-}
-
 void DefineLogModulo() {
   DefinicaoLog def;
   DefinicaoLogModulo(&def);
-  if (DefineLog(&def) != 0) Encerra(kSaidaLog, "Erro na definicao da Log");
-  DefineFaixasEspelho(kTamEspelhoInteiro, nullptr, 0);
-  DefineFaixasEspelho(kTamEspelhoPrimeiraFaixa, kFaixasEspelho,
+  if (DefineLog(&def) != 0) EncerraProcesso(kSaidaLog, "Erro na definicao da Log");
+  // Fixed ranges within the record: they cannot be refused.
+  (void)DefineFaixasEspelho(kTamEspelhoInteiro, nullptr, 0);
+  (void)DefineFaixasEspelho(kTamEspelhoPrimeiraFaixa, kFaixasEspelho,
                       sizeof kFaixasEspelho / sizeof kFaixasEspelho[0]);
-  RecuperaPendentesLog(&RegLog, &RegLogSec, kArquivosRecuperacao, RecuperaRegistroModulo);
+  // Fails only before DefineLog, which has succeeded.
+  (void)RecuperaPendentesLog(&RegLog, &RegLogSec, kArquivosRecuperacao, RecuperaRegistroModulo);
   LimpaRegistrosLog();
 }
 
 void IniciaTabEstab() {
   if (NV_ThreadStart(&Threads.tab_estab, TabEstab, nullptr, 0, true) != 0) {
     Depura("ERRO no beginthread");
-    Encerra(kSaidaThread, "ERRO no beginthread (TabEstab)");
+    EncerraProcesso(kSaidaThread, "ERRO no beginthread (TabEstab)");
   }
 }
 
 void SemeiaNumSeqRede() {
   char hora[16] = {};
-  NV_FormataHoraLocal(hora, sizeof hora, "%H:%M:%S");
+  // An empty text when the clock cannot be read.
+  (void)NV_FormataHoraLocal(hora, sizeof hora, "%H:%M:%S");
   NumSeqRede = SementeNumSeqRede(hora);
 }
 
@@ -107,7 +104,7 @@ bool Inicializa() {
   Depura("inicializa_comunicacao_pdv");
   if (IniciaDrivers(CodigoRede) < 0) {
     Depura("ERRO no beginthread");
-    Encerra(kSaidaThread, "ERRO no beginthread (Drivers)");
+    EncerraProcesso(kSaidaThread, "ERRO no beginthread (Drivers)");
   }
   SemeiaNumSeqRede();
   CarregaTabelasBandeira();

@@ -34,13 +34,11 @@ void InstalaSinais() {
 void IniciaReceptor(NV_Thread* t, NV_FuncaoThread corpo, const char* mensagem) {
   if (NV_ThreadStart(t, corpo, nullptr, 0, true) == 0) return;
   Depura("ERRO no beginthread");
-  EscreveMensagem(mensagem);
-  std::fflush(nullptr);
-  std::_Exit(kSaidaThread);
+  EncerraProcesso(kSaidaThread, mensagem);
 }
 
 void Junta(NV_Thread* t) {
-  if (t->impl != nullptr) NV_ThreadJoin(t, nullptr);
+  if (t->impl != nullptr) (void)NV_ThreadJoin(t, nullptr);
 }
 
 void EscreveBanner() {
@@ -65,13 +63,15 @@ void ParaModulo() {
 
 void FormataTextoNovoDia() {
   char quando[32] = {};
-  NV_FormataHoraLocal(quando, sizeof quando, "%m/%d/%y %H:%M:%S");
+  // An empty text when the clock cannot be read.
+  (void)NV_FormataHoraLocal(quando, sizeof quando, "%m/%d/%y %H:%M:%S");
   std::snprintf(TextoNovoDia, sizeof TextoNovoDia, "Modulo Tiquetal rede 077 ativo desde %s",
                 quando);
 }
 
 int ExecutaModulo() {
-  PreparaParada();
+  // Without the stop event the waits sleep in steps and still see a stop.
+  (void)PreparaParada();
   InstalaSinais();
   if (!Inicializa()) {
     ParaModulo();

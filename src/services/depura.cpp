@@ -117,7 +117,11 @@ void ParadaFatal(int codigo) {
     std::fflush(stdout);
     LimpaLinhaAviso();
   }
-  EscreveMensagem(msg);
+  EncerraProcesso(codigo, msg);
+}
+
+void EncerraProcesso(int codigo, const char* mensagem) {
+  EscreveMensagem(mensagem);
   // The spool line is already on disk.  Other threads may be inside the
   // global lock, so the process ends at once without running destructors
   // under them; the standard streams are flushed by hand.

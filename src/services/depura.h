@@ -13,6 +13,12 @@ void Depura(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 // 79-character line per 16 bytes.
 void DepuraHex(const void* dados, size_t tam, const char* titulo);
 
+// Writes `mensagem` to the message log, flushes every standard stream and
+// ends the process at once with exit status `codigo`: no destructors and no
+// exit handlers run, since other threads may be inside the global lock.
+// Every fatal stop of the module ends here.
+[[noreturn]] void EncerraProcesso(int codigo, const char* mensagem);
+
 // Ends the process with code 1 to 9 after writing its message to the
 // message log; a code outside 1 to 9 does nothing.
 void ParadaFatal(int codigo);

@@ -3,6 +3,7 @@
 // as damage without losing the records around them; the key file format;
 // and the text and JSON forms of what is read.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -107,12 +108,28 @@ TEST(AuditChave, KeyFileTextForms) {
     drive.escreve("kovra/config/chaves/audit.key", c.texto);
     chmod(drive.caminho("kovra/config/chaves/audit.key").c_str(), 0600);
     ChaveAudit chave;
-    EXPECT_EQ(CarregaChaveAudit(kArquivoChaveAudit, &chave, nullptr), c.esperado) << c.texto;
+    EXPECT_EQ(CarregaChaveAudit(kArquivoChaveAudit, &chave, nullptr, 0), c.esperado) << c.texto;
     EXPECT_EQ(chave.carregada, c.esperado == 0);
     if (c.esperado == 0) {
       EXPECT_EQ(chave.bytes[15], 0x0f);
     }
   }
+}
+
+// The key file of another user is refused like one open to others: whoever
+// could write it could choose the key the records are enciphered under.
+TEST(AuditChave, KeyFileOfAnotherOwnerIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
+  DriveTemp drive;
+  drive.escreve("kovra/config/chaves/audit.key", "000102030405060708090a0b0c0d0e0f\n");
+  const std::string arquivo = drive.caminho("kovra/config/chaves/audit.key");
+  ASSERT_EQ(chmod(arquivo.c_str(), 0600), 0);
+  ASSERT_EQ(chown(arquivo.c_str(), 65534, 65534), 0);
+  ChaveAudit chave;
+  char motivo[200];
+  EXPECT_EQ(CarregaChaveAudit(kArquivoChaveAudit, &chave, motivo, sizeof motivo), 13);
+  EXPECT_FALSE(chave.carregada);
+  EXPECT_STREQ(motivo, "arquivo de chave de audit: o dono (uid 65534) nao e o usuario do processo");
 }
 
 TEST(AuditFormato, TextAndJsonForms) {

@@ -13,12 +13,12 @@ class CanalTeste : public ::testing::Test {
  protected:
   void SetUp() override {
     c_ = std::make_unique<CanalDriver>();
-    NV_CondCreate(&c_->chegou);
-    NV_CondCreate(&c_->liberou);
+    ASSERT_EQ(NV_CondCreate(&c_->chegou), NV_OK);
+    ASSERT_EQ(NV_CondCreate(&c_->liberou), NV_OK);
   }
   void TearDown() override {
-    NV_CondDestroy(&c_->chegou);
-    NV_CondDestroy(&c_->liberou);
+    EXPECT_EQ(NV_CondDestroy(&c_->chegou), NV_OK);
+    EXPECT_EQ(NV_CondDestroy(&c_->liberou), NV_OK);
   }
   Bytes Tira(int espera_ms = 0) {
     Bytes b;

@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "services/depura.h"
 #include "services/trace.h"
 #include "support/drive.h"
+#include "support/spool.h"
 
 namespace {
 
@@ -100,6 +102,21 @@ TEST_F(UtilDepura, ParadaFatalEndsWithItsCodeAfterTheMessageLog) {
   const std::string msg = "ERRO: Alteracao do arquivo de log de transacoes";
   EXPECT_EQ(reg.substr(8, msg.size()), msg);
   EXPECT_EQ(reg.substr(8 + msg.size()), std::string(256 - msg.size(), '\0'));
+}
+
+// The one way out of a fatal stop: the message in the message log, what
+// the standard streams still buffered on their files, and the exit status.
+TEST_F(UtilDepura, EncerraProcessoSpoolsFlushesAndExitsWithTheCode) {
+  const std::string saida = drive_.caminho("saida.txt");
+  EXPECT_EXIT(
+      {
+        if (std::freopen(saida.c_str(), "w", stdout) == nullptr) std::_Exit(99);
+        std::printf("ainda no buffer");
+        EncerraProcesso(3, "Erro na definicao da Log");
+      },
+      ::testing::ExitedWithCode(3), "");
+  EXPECT_EQ(LinhasSpoolMensagem(drive_), std::vector<std::string>{"Erro na definicao da Log"});
+  EXPECT_EQ(drive_.le("saida.txt"), "ainda no buffer");
 }
 
 TEST_F(UtilDepura, ParadaFatalConsoleNoticeOnlyWithTheSwitchOn) {

@@ -46,8 +46,8 @@ int CmdAudit(int argc, char** argv) {
   if (arquivo == nullptr) return ErroUso("audit read: FILE missing");
 
   ChaveAudit chave;
-  const char* motivo = nullptr;
-  if (CarregaChaveAudit(chave_arq, &chave, &motivo) != NV_OK) {
+  char motivo[200];
+  if (CarregaChaveAudit(chave_arq, &chave, motivo, sizeof motivo) != NV_OK) {
     std::fprintf(stderr, "kovtool: audit read: %s: %s\n", chave_arq, motivo);
     return 1;
   }

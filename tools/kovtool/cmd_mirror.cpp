@@ -8,12 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include <mbedtls/platform_util.h>
-
 #include "basico/espelho/espelho_leitor.h"
 #include "comandos.h"
 #include "linha_registro_log.h"
 #include "nvpr/nv_error.h"
+#include "services/apaga.h"
 #include "txlog/registro_log.h"
 
 namespace {
@@ -28,7 +27,7 @@ void Mostra(const RegistroEspelhoLido* reg, void*) {
     RegistroLog r;
     std::memcpy(&r, reg->principal, sizeof r);
     linha += " | " + LinhaRegistroLog(r);
-    mbedtls_platform_zeroize(&r, sizeof r);
+    Apaga(&r, sizeof r);
   } else {
     linha += " | primary record of " + std::to_string(reg->tam_principal) + " bytes";
   }

@@ -18,6 +18,7 @@
 #include "nvpr/nv_process.h"
 #include "nvpr/nv_reinicio.h"
 #include "nvpr/nv_time.h"
+#include "services/apaga.h"
 #include "services/bytes_le.h"
 #include "services/datas.h"
 #include "services/ini/ini.h"
@@ -58,7 +59,8 @@ EstadoEspelho g_espelho;
 
 void Prepara(EstadoEspelho& s, int rede) {
   if (s.preparado) return;
-  NV_CriaDiretorio(kDiretorioEspelho, false);
+  // A directory that cannot be made shows in the open of every record.
+  (void)NV_CriaDiretorio(kDiretorioEspelho, false);
   s.ligado = LeIniInt("EspelhoLog", "GeraEspelhoLog", 0, kArquivoConfigEspelho) != 0;
   if (rede == 112 || rede == 125 || rede == 901)
     std::snprintf(s.extensao, sizeof s.extensao, "%03d", rede);
@@ -112,7 +114,8 @@ int Escreve(EstadoEspelho& s, NV_Arquivo* f, int64_t fim, size_t total) {
     rc = NV_FileWriteAt(f, fim, s.registro, total, &escritos);
     if (rc == NV_OK && escritos == total) return NV_OK;
     if (rc == NV_OK) rc = NV_EIO;
-    if (escritos > 0) NV_FileSetSize(f, fim);
+    // A cut that fails is mended by the next try, which writes at the same end.
+    if (escritos > 0) (void)NV_FileSetSize(f, fim);
     if (i + 1 < kTentativasEscrita) NV_Sleep(s.pausa_ms);
   }
   return rc;
@@ -138,7 +141,8 @@ int Anexa(EstadoEspelho& s, const char* nome, size_t total) {
     etapa = kEtapaWrite;
   }
   if (rc != NV_OK) {
-    NV_FileUnlock(&f, 0, 1);
+    // The write failure is the one to report; the close drops the lock anyway.
+    (void)NV_FileUnlock(&f, 0, 1);
     Reporta(s, etapa, rc, total);
     return rc;
   }
@@ -147,7 +151,12 @@ int Anexa(EstadoEspelho& s, const char* nome, size_t total) {
     Reporta(s, kEtapaUnlock, rc, total);
     return rc;
   }
-  NV_FileFlush(&f);
+  // A record that may not reach the disk is a failed write, reported as such.
+  rc = NV_FileFlush(&f);
+  if (rc != NV_OK) {
+    Reporta(s, kEtapaWrite, rc, total);
+    return rc;
+  }
   return NV_FileClose(&f);
 }
 
@@ -174,7 +183,7 @@ int GravaEspelho(int operacao, int rede, const char* data, const char* empresa,
   char nome[96];
   std::snprintf(nome, sizeof nome, "%s/%s.%s", kDiretorioEspelho, data_arquivo, s.extensao);
   rc = Anexa(s, nome, total);
-  std::memset(s.registro, 0, total);
+  Apaga(s.registro, total);
   return rc;
 }
 

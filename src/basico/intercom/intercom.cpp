@@ -12,6 +12,7 @@
 #include "comms/ofusca.h"
 #include "nvpr/nv_process.h"
 #include "nvpr/nv_reinicio.h"
+#include "services/apaga.h"
 #include "services/codigo_rede.h"
 #include "services/trace.h"
 
@@ -28,11 +29,6 @@ struct EstadoInterCom {
 };
 EstadoInterCom g_intercom;
 
-// Zeroes a buffer that held a host message before it goes.
-void Apaga(std::vector<uint8_t>* v) {
-  if (!v->empty()) std::memset(v->data(), 0, v->size());
-}
-
 // Takes one envelope; its length, or 0 once the reception is closed.
 size_t RecebeEnvelope(std::vector<uint8_t>* env) {
   for (;;) {
@@ -41,7 +37,7 @@ size_t RecebeEnvelope(std::vector<uint8_t>* env) {
     // An envelope without its 9 bytes has no payload to give: it is dropped.
     if (r > 0 && static_cast<size_t>(r) < kTamEnvelopeHost) {
       EscreveMensagemF("Erro - envelope do Host com %d bytes", r);
-      std::memset(env->data(), 0, static_cast<size_t>(r));
+      Apaga(env->data(), static_cast<size_t>(r));
       continue;
     }
     if (r > 0) return static_cast<size_t>(r);
@@ -74,6 +70,8 @@ void envia_host(uint8_t tipo, const uint8_t roteamento[kTamRoteamentoHost], cons
   } catch (const std::bad_alloc&) {
     return;
   }
+  // The envelope holds the host message in clear until it is scrambled.
+  ApagaAoSair apaga_env(env.data(), env.size());
   env[0] = tipo;
   std::memcpy(env.data() + kTamCabecalhoEnvelope, roteamento, kTamRoteamentoHost);
   if (tam > 0) std::memcpy(env.data() + kTamEnvelopeHost, payload, tam);
@@ -81,7 +79,6 @@ void envia_host(uint8_t tipo, const uint8_t roteamento[kTamRoteamentoHost], cons
 
   if (SumidouroHost s = g_intercom.sumidouro.load()) {
     s(tipo, env.data() + kTamCabecalhoEnvelope, env.data() + kTamEnvelopeHost, tam);
-    Apaga(&env);
     return;
   }
   if (OfuscacaoHost()) {
@@ -91,7 +88,6 @@ void envia_host(uint8_t tipo, const uint8_t roteamento[kTamRoteamentoHost], cons
   EmbaralhaLink(env.data(), env.size());
   const int r = EnviaDriver(CodigoRede, env.data(), env.size());
   if (r <= 0) EscreveMensagemF("Erro %d envio Host", r);
-  Apaga(&env);
 }
 
 size_t recebe_host(uint8_t* buf, size_t tam) {
@@ -102,6 +98,7 @@ size_t recebe_host(uint8_t* buf, size_t tam) {
   } catch (const std::bad_alloc&) {
     return 0;
   }
+  ApagaAoSair apaga_env(env.data(), env.size());
   const size_t n = RecebeEnvelope(&env);
   if (n == 0) return 0;
   uint8_t* p = env.data();
@@ -115,6 +112,5 @@ size_t recebe_host(uint8_t* buf, size_t tam) {
   }
   GravaAudit(kAuditEnvelopeHost, p, n, nullptr, 0, __FILE__, __LINE__);
   if (carga > 0) std::memcpy(buf, p + kTamEnvelopeHost, carga);
-  Apaga(&env);
   return carga;
 }

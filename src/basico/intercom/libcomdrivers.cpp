@@ -9,6 +9,7 @@
 #include "basico/intercom/libcomdrivers_interno.h"
 #include "nvpr/nv_error.h"
 #include "nvpr/nv_reinicio.h"
+#include "services/apaga.h"
 
 EstadoDrivers g_drivers;
 NV_Mutex g_mutex_drivers;
@@ -28,8 +29,8 @@ bool PreparaCanal(CanalDriver* c, int direcao, int rede, CanalDriver* par) {
 }
 
 void LiberaCanal(CanalDriver* c) {
-  NV_CondDestroy(&c->chegou);
-  NV_CondDestroy(&c->liberou);
+  (void)NV_CondDestroy(&c->chegou);
+  (void)NV_CondDestroy(&c->liberou);
 }
 
 bool IniciaThread(CanalDriver* c, NV_FuncaoThread corpo) {
@@ -47,14 +48,14 @@ ParDrivers* AchaPar(int rede) {
 // Wakes every waiter of a channel so it can look at the stop flags.
 void AcordaCanal(CanalDriver* c) {
   NV_Trava trava(&c->mutex);
-  NV_CondBroadcast(&c->chegou);
-  NV_CondBroadcast(&c->liberou);
+  (void)NV_CondBroadcast(&c->chegou);
+  (void)NV_CondBroadcast(&c->liberou);
   if (c->direcao == CANAL_RX && c->fila != nullptr) NV_MsgQueueWake(c->fila);
 }
 
 void JuntaThread(CanalDriver* c) {
   if (!c->thread_ativa) return;
-  NV_ThreadJoin(&c->thread, nullptr);
+  (void)NV_ThreadJoin(&c->thread, nullptr);
   c->thread_ativa = false;
 }
 
@@ -63,8 +64,10 @@ void JuntaThread(CanalDriver* c) {
 bool PausaDrivers(int ms) {
   NV_Trava trava(&g_mutex_drivers);
   if (g_drivers.parando.load()) return true;
-  if (g_drivers.pausa.impl == nullptr) NV_CondCreate(&g_drivers.pausa);
-  NV_CondWaitMs(&g_drivers.pausa, &g_mutex_drivers, ms);
+  // IniciaDrivers made the condition; it is missing only when no driver runs.
+  if (g_drivers.pausa.impl == nullptr) (void)NV_CondCreate(&g_drivers.pausa);
+  // A wake-up and the end of the pause are alike: the flag tells which.
+  (void)NV_CondWaitMs(&g_drivers.pausa, &g_mutex_drivers, ms);
   return g_drivers.parando.load();
 }
 
@@ -121,7 +124,7 @@ int RecebeDriver(int rede, void* buf, size_t tam, int espera_ms) {
     if (n > 0) std::memcpy(buf, msg.data(), n);
     resultado = static_cast<int>(n);
   }
-  if (n > 0) std::memset(msg.data(), 0, n);
+  Apaga(msg.data(), n);
   return resultado;
 }
 
@@ -138,7 +141,7 @@ void ParaDrivers() {
   {
     NV_Trava trava(&g_mutex_drivers);
     g_drivers.parando.store(true);
-    if (g_drivers.pausa.impl != nullptr) NV_CondBroadcast(&g_drivers.pausa);
+    if (g_drivers.pausa.impl != nullptr) (void)NV_CondBroadcast(&g_drivers.pausa);
     for (auto& p : g_drivers.pares) {
       AcordaCanal(&p->tx);
       AcordaCanal(&p->rx);
@@ -160,7 +163,7 @@ void ReiniciaDrivers() {
     LiberaCanal(&p->rx);
   }
   g_drivers.pares.clear();
-  if (g_drivers.pausa.impl != nullptr) NV_CondDestroy(&g_drivers.pausa);
+  if (g_drivers.pausa.impl != nullptr) (void)NV_CondDestroy(&g_drivers.pausa);
   g_drivers.pausa.impl = nullptr;
   g_drivers.parando.store(false);
   g_drivers.recepcao_encerrada.store(false);

@@ -9,6 +9,7 @@
 #include "basico/intercom/libcomdrivers_interno.h"
 #include "nvpr/nv_error.h"
 #include "nvpr/nv_time.h"
+#include "services/apaga.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ void CopiaDoAnel(CanalDriver* c, size_t pos, uint8_t* p, size_t n) {
   const size_t ate_fim = std::min(n, kTamAnelCanal - pos);
   std::memcpy(p, c->anel.data() + pos, ate_fim);
   std::memcpy(p + ate_fim, c->anel.data(), n - ate_fim);
-  std::memset(c->anel.data() + pos, 0, ate_fim);
-  std::memset(c->anel.data(), 0, n - ate_fim);
+  Apaga(c->anel.data() + pos, ate_fim);
+  Apaga(c->anel.data(), n - ate_fim);
 }
 
 bool TemEspaco(const CanalDriver* c, size_t n) {
@@ -73,7 +74,7 @@ int PoeCanal(CanalDriver* c, const void* dados, size_t n, int espera_ms) {
   c->escrita = (c->escrita + n) % kTamAnelCanal;
   c->usados += n;
   c->quantidade++;
-  if (c->esperando_chegada > 0) NV_CondSignal(&c->chegou);
+  if (c->esperando_chegada > 0) (void)NV_CondSignal(&c->chegou);
   return NV_OK;
 }
 
@@ -100,6 +101,6 @@ int TiraCanal(CanalDriver* c, std::vector<uint8_t>* buf, int espera_ms, bool dre
   if (c->quantidade == 0) c->escrita = 0;
   *n = d.tam;
   *entrada_seg = d.entrada_seg;
-  if (c->esperando_espaco > 0) NV_CondSignal(&c->liberou);
+  if (c->esperando_espaco > 0) (void)NV_CondSignal(&c->liberou);
   return NV_OK;
 }

@@ -9,6 +9,7 @@
 
 #include "basico/intercom/libcomdrivers_interno.h"
 #include "nvpr/nv_error.h"
+#include "services/apaga.h"
 #include "services/trace.h"
 
 namespace {
@@ -71,7 +72,7 @@ int ThreadEnvioDrivers(void* dados) {
   int64_t entrada = 0;
   while (TiraCanal(c, &msg, -1, true, &n, &entrada) == NV_OK) {
     EscreveMensagemDriver(c, msg.data(), n, entrada);
-    if (n > 0) std::memset(msg.data(), 0, n);
+    Apaga(msg.data(), n);
   }
   FechaFila(c);
   return 0;
@@ -109,7 +110,7 @@ int ThreadRecepcaoDrivers(void* dados) {
       primeira = false;
     }
     const int rc_poe = PoeCanal(c, buf.data(), n, -1);
-    std::memset(buf.data(), 0, n);
+    Apaga(buf.data(), n);
     if (rc_poe == kCanalParado) break;
   }
   FechaFila(c);

@@ -7,6 +7,7 @@
 #include "basico/interpdv/interpdv_interno.h"
 #include "nvpr/nv_parada.h"
 #include "nvpr/nv_reinicio.h"
+#include "services/depura.h"
 #include "services/trace.h"
 
 EstadoInterPdv g_interpdv;
@@ -14,9 +15,7 @@ NV_Mutex g_mutex_escrita_pdv;
 
 void FalhaFatalPdv(const char* texto) {
   std::fprintf(stderr, "%s\n", texto);
-  EscreveMensagem(texto);
-  std::fflush(nullptr);
-  std::_Exit(kSaidaFalhaLinkPdv);
+  EncerraProcesso(kSaidaFalhaLinkPdv, texto);
 }
 
 int inicia_comunicacao_pdv(int codigo_rede) {
@@ -26,7 +25,8 @@ int inicia_comunicacao_pdv(int codigo_rede) {
   if (NomeFilaRede(FILA_PDV_PEDIDOS, codigo_rede, e.nome_leitura, sizeof e.nome_leitura) != 0 ||
       NomeFilaRede(FILA_PDV_RESPOSTAS, codigo_rede, e.nome_escrita, sizeof e.nome_escrita) != 0)
     FalhaFatalPdv("Erro critico: numero de rede invalido para as filas do PDV");
-  NV_MutexCreate(&g_mutex_escrita_pdv);
+  if (NV_MutexCreate(&g_mutex_escrita_pdv) != 0)
+    FalhaFatalPdv("Erro critico: sem mutex para a escrita ao PDV");
 
   const int rc = NV_MsgQueueCreate(&e.leitor, e.nome_leitura);
   if (rc != 0) {

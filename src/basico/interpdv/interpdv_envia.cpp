@@ -10,6 +10,7 @@
 #include "basico/interpdv/interpdv_mascara.h"
 #include "comms/link.h"
 #include "nvpr/nv_error.h"
+#include "services/apaga.h"
 #include "services/trace.h"
 
 namespace {
@@ -54,7 +55,7 @@ void EnviaRespostaPdv(uint8_t* msg, size_t tam) {
 
   if (SumidouroRespostaPdv s = e.sumidouro.load()) {
     s(msg, tam);
-    std::memset(msg, 0, tam);
+    Apaga(msg, tam);
     return;
   }
 
@@ -62,7 +63,7 @@ void EnviaRespostaPdv(uint8_t* msg, size_t tam) {
   try {
     quadro.resize(tam + kTamRotaPdv);
   } catch (const std::bad_alloc&) {
-    std::memset(msg, 0, tam);
+    Apaga(msg, tam);
     FalhaFatalPdv("Erro - NV_MemMallocEx");
   }
   const uint16_t rota = RotaRespostaPdv(msg, tam);
@@ -78,6 +79,6 @@ void EnviaRespostaPdv(uint8_t* msg, size_t tam) {
       if (i + 1 < e.tentativas) NV_Sleep(e.intervalo_ms);
     }
   }
-  std::memset(quadro.data(), 0, quadro.size());
-  std::memset(msg, 0, tam);
+  Apaga(quadro.data(), quadro.size());
+  Apaga(msg, tam);
 }

@@ -12,8 +12,6 @@
 #include <new>
 #include <vector>
 
-#include <mbedtls/platform_util.h>
-
 #include "basico/rot_arqs/rot_arqs_cifra.h"
 #include "basico/rot_arqs/rot_arqs_mascara.h"
 #include "basico/rot_arqs/rot_arqs_registro.h"
@@ -23,6 +21,7 @@
 #include "nvpr/nv_process.h"
 #include "nvpr/nv_reinicio.h"
 #include "nvpr/nv_time.h"
+#include "services/apaga.h"
 #include "services/bytes_le.h"
 #include "services/datas.h"
 #include "services/ini/ini.h"
@@ -56,7 +55,7 @@ EstadoAudit g_audit;
 void Console(const char* texto) { std::fprintf(stderr, "%s\n", texto); }
 
 void Fecha(EstadoAudit& s) {
-  if (s.aberto) NV_FileClose(&s.arquivo);
+  if (s.aberto) (void)NV_FileClose(&s.arquivo);   // every record was written whole or cut off
   s.aberto = false;
   s.mmdd[0] = '\0';
 }
@@ -90,15 +89,15 @@ int LeDiretorio(EstadoAudit& s) {
 }
 
 int CarregaChave(EstadoAudit& s) {
-  const char* motivo = nullptr;
-  int rc = CarregaChaveAudit(kArquivoChaveAudit, &s.chave, &motivo);
+  char motivo[200];
+  int rc = CarregaChaveAudit(kArquivoChaveAudit, &s.chave, motivo, sizeof motivo);
   if (rc == NV_OK) rc = DefineCifraAudit(&s.cifra, &s.chave);
   if (rc != NV_OK) {
     LiberaCifraAudit(&s.cifra);
     if (!s.avisou_chave) {
       char linha[256];
       std::snprintf(linha, sizeof linha, "Audit desligado: %s (%s).",
-                    motivo != nullptr ? motivo : "chave de audit recusada", kArquivoChaveAudit);
+                    motivo[0] != '\0' ? motivo : "chave de audit recusada", kArquivoChaveAudit);
       Console(linha);
       s.avisou_chave = true;
     }
@@ -120,7 +119,8 @@ int AbreDia(EstadoAudit& s, const NV_DataHora& dh, int64_t agora) {
     Fecha(s);
     return rc;
   }
-  NV_CriaDiretorio(s.diretorio, true);
+  // A directory that cannot be made shows in the open below.
+  (void)NV_CriaDiretorio(s.diretorio, true);
   char mmdd[5];
   std::snprintf(mmdd, sizeof mmdd, "%02d%02d", DoisDigitos(dh.mes), DoisDigitos(dh.dia));
   char nome[kMaxDiretorioAudit + 32];
@@ -135,12 +135,12 @@ int AbreDia(EstadoAudit& s, const NV_DataHora& dh, int64_t agora) {
   }
   rc = NV_FileSeek(&f, 0, NV_SEEK_END, nullptr);
   if (rc != NV_OK) {
-    NV_FileClose(&f);
+    (void)NV_FileClose(&f);
     Console("Nao conseguiu reposicionar arquivo de audit.");
     return rc;
   }
   if (!NovoIdArquivo(s)) {
-    NV_FileClose(&f);
+    (void)NV_FileClose(&f);
     Console("Nao conseguiu iniciar a cifra de audit.");
     return NV_EIO;
   }
@@ -194,13 +194,7 @@ int MontaRegistro(EstadoAudit& s, const NV_TraceVarAudit* reg, const NV_DataHora
   uint8_t* dados = r + sizeof(CabecalhoAudit);
   if (n_dados > 0) std::memcpy(dados, reg->dados, n_dados);
   if (n_fonte > 0) std::memcpy(dados + n_dados, fonte, n_fonte);
-  AplicaMascarasAudit(dados, n_dados, reg->mascaras, reg->num_mascaras);
-  if (TipoAuditComTrilhas(reg->tipo)) {
-    MascaraTrilha2Audit(dados, n_dados);
-    MascaraTrilha1Audit(dados, n_dados);
-  }
-  if (int inicio = InicioMensagemHostAudit(reg->tipo); inicio >= 0)
-    MascaraCamposHostAudit(dados, n_dados, static_cast<size_t>(inicio));
+  MascaraRegistroAudit(reg->tipo, dados, n_dados, reg->mascaras, reg->num_mascaras);
   return CifraRegistroAudit(&s.cifra, cab.Nonce, r, kTamAadAudit, dados, n, dados + n);
 }
 
@@ -212,13 +206,15 @@ int Escreve(EstadoAudit& s, size_t total, int64_t agora) {
   size_t escritos = 0;
   int rc = NV_FileWrite(&s.arquivo, s.registro.data(), total, &escritos);
   if (rc != NV_OK || escritos != total) {
-    if (escritos > 0) NV_FileSetSize(&s.arquivo, fim);
-    NV_FileSeek(&s.arquivo, 0, NV_SEEK_END, nullptr);
+    // The record is lost either way; a failed cut is seen by the reader as
+    // a damaged stretch and skipped.
+    if (escritos > 0) (void)NV_FileSetSize(&s.arquivo, fim);
+    (void)NV_FileSeek(&s.arquivo, 0, NV_SEEK_END, nullptr);
     return NV_EFAULT;
   }
   if (agora < s.ultimo_flush || agora - s.ultimo_flush >= kIntervaloFlushAudit) {
-    NV_FileFlush(&s.arquivo);
-    s.ultimo_flush = agora;
+    // A failed flush is tried again with the next record.
+    if (NV_FileFlush(&s.arquivo) == NV_OK) s.ultimo_flush = agora;
   }
   return NV_OK;
 }
@@ -249,7 +245,7 @@ int Grava(EstadoAudit& s, const NV_TraceVarAudit* reg) {
   size_t total = 0;
   int rc = MontaRegistro(s, reg, dh, &total);
   if (rc == NV_OK) rc = Escreve(s, total, agora);
-  mbedtls_platform_zeroize(s.registro.data(), s.registro.size());
+  Apaga(s.registro.data(), s.registro.size());
   return rc;
 }
 
@@ -278,7 +274,7 @@ void ReiniciaAudit() {
   Fecha(s);
   LimpaChaveAudit(&s.chave);
   LiberaCifraAudit(&s.cifra);
-  mbedtls_platform_zeroize(s.id_arquivo, sizeof s.id_arquivo);
+  Apaga(s.id_arquivo, sizeof s.id_arquivo);
   s.rede = kRedeAuditPadrao;
   s.diretorio[0] = '\0';
   s.tentou_abrir = false;

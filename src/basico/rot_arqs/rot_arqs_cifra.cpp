@@ -1,14 +1,11 @@
 // The audit key file and the AES-128-GCM cipher of the audit records.
 #include "basico/rot_arqs/rot_arqs_cifra.h"
 
-#include <sys/stat.h>
-
-#include <cstring>
-
-#include <mbedtls/platform_util.h>
+#include <cstdio>
 
 #include "nvpr/nv_error.h"
-#include "nvpr/nv_file.h"
+#include "services/apaga.h"
+#include "services/arquivo_segredo.h"
 #include "services/texto.h"
 
 namespace {
@@ -16,72 +13,56 @@ namespace {
 // A key file is a few lines; anything larger is not one.
 constexpr size_t kMaxArquivoChave = 4096;
 
-bool Espaco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Finds the first line that is neither empty nor a comment, trimmed.
-bool LinhaDaChave(const char* texto, size_t n, const char** ini, size_t* tam) {
-  size_t i = 0;
-  while (i < n) {
-    size_t fim = i;
-    while (fim < n && texto[fim] != '\n') ++fim;
-    size_t a = i, b = fim;
-    while (a < b && Espaco(texto[a])) ++a;
-    while (b > a && Espaco(texto[b - 1])) --b;
-    if (b > a && texto[a] != '#') {
-      *ini = texto + a;
-      *tam = b - a;
-      return true;
-    }
-    i = fim + 1;
+// The first line that is neither blank nor a comment holds the key.
+Visita LeLinha(void* ctx, const LinhaSegredo& linha, char* motivo, size_t room) {
+  auto* chave = static_cast<ChaveAudit*>(ctx);
+  if (linha.texto.size() != 2 * kTamChaveAudit ||
+      HexParaBytes(linha.texto.data(), linha.texto.size(), chave->bytes, sizeof chave->bytes) !=
+          NV_OK) {
+    std::snprintf(motivo, room, "sem chave de 32 digitos hexa");
+    return Visita::Recusa;
   }
-  return false;
+  chave->carregada = true;
+  return Visita::Para;
 }
 
-int Recusa(ChaveAudit* chave, const char** motivo, const char* texto, int rc) {
-  LimpaChaveAudit(chave);
-  if (motivo != nullptr) *motivo = texto;
-  return rc;
+// The result code of the audit for each refusal of the key-file reader.
+int CodigoRecusa(int rc) {
+  switch (rc) {
+    case SEGREDO_AUSENTE:
+      return NV_ENOENT;
+    case SEGREDO_DONO:
+    case SEGREDO_PERMISSAO:
+    case SEGREDO_ILEGIVEL:
+      return NV_EACCES;
+    default:
+      return NV_EINVAL;
+  }
 }
 
 }  // namespace
 
 void LimpaChaveAudit(ChaveAudit* chave) {
   if (chave == nullptr) return;
-  mbedtls_platform_zeroize(chave->bytes, sizeof chave->bytes);
+  Apaga(chave->bytes, sizeof chave->bytes);
   chave->carregada = false;
 }
 
-int CarregaChaveAudit(const char* caminho, ChaveAudit* chave, const char** motivo) {
+int CarregaChaveAudit(const char* caminho, ChaveAudit* chave, char* motivo, size_t room) {
+  if (motivo != nullptr && room > 0) motivo[0] = '\0';
   if (chave == nullptr) return NV_EINVAL;
-  if (motivo != nullptr) *motivo = nullptr;
-  NV_Arquivo f;
-  int rc = NV_FileOpen(&f, caminho, NV_O_RDONLY);
-  if (rc == NV_ENOENT) return Recusa(chave, motivo, "arquivo de chave de audit ausente", rc);
-  if (rc != NV_OK) return Recusa(chave, motivo, "arquivo de chave de audit ilegivel", NV_EACCES);
-  struct stat st {};
-  if (fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode))
-    return Recusa(chave, motivo, "arquivo de chave de audit invalido", NV_EINVAL);
-  if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-    return Recusa(chave, motivo,
-                  "arquivo de chave de audit acessivel a grupo ou outros (use chmod 600)",
-                  NV_EACCES);
-  char texto[kMaxArquivoChave + 1];
-  size_t lidos = 0;
-  rc = NV_FileRead(&f, texto, sizeof texto, &lidos);
-  if (rc != NV_OK) return Recusa(chave, motivo, "arquivo de chave de audit ilegivel", NV_EACCES);
-  int res = NV_OK;
-  const char* linha = nullptr;
-  size_t tam = 0;
-  if (lidos > kMaxArquivoChave || !LinhaDaChave(texto, lidos, &linha, &tam) ||
-      tam != 2 * kTamChaveAudit ||
-      HexParaBytes(linha, tam, chave->bytes, sizeof chave->bytes) != NV_OK) {
-    res = Recusa(chave, motivo, "arquivo de chave de audit sem chave de 32 digitos hexa",
-                 NV_EINVAL);
-  } else {
-    chave->carregada = true;
+  LimpaChaveAudit(chave);
+  char detalhe[160];
+  int rc = LeArquivoSegredo(caminho, kMaxArquivoChave, LeLinha, chave, detalhe, sizeof detalhe);
+  if (rc == SEGREDO_OK && !chave->carregada) {
+    std::snprintf(detalhe, sizeof detalhe, "sem chave de 32 digitos hexa");
+    rc = SEGREDO_CONTEUDO;
   }
-  mbedtls_platform_zeroize(texto, sizeof texto);
-  return res;
+  if (rc == SEGREDO_OK) return NV_OK;
+  LimpaChaveAudit(chave);
+  if (motivo != nullptr && room > 0)
+    std::snprintf(motivo, room, "arquivo de chave de audit: %s", detalhe);
+  return CodigoRecusa(rc);
 }
 
 CifraAudit::CifraAudit() { mbedtls_gcm_init(&gcm); }

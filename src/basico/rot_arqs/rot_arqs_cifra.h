@@ -4,9 +4,10 @@
 // it, and the record's header (length, time text, kind) is authenticated
 // with the data, so a reader detects a change to any byte of a record.
 //
-// The key file lives under the drive root and must be readable by its owner
-// only.  It is text: lines starting with '#' are comments, and the first
-// other line holds the key as 32 hexadecimal digits.
+// The key file lives under the drive root, belongs to the process's user and
+// must be readable by its owner only (services/arquivo_segredo.h checks it).
+// It is text: blank lines and lines starting with '#' or ';' are skipped,
+// and the first other line holds the key as 32 hexadecimal digits.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -22,10 +23,12 @@ struct ChaveAudit {
   bool carregada = false;
 };
 
-// Reads the key file.  0 when read; 2 missing; 13 readable or writable by
-// group or others, or not readable; 22 not a key file.  `motivo` (may be
-// null) gets a short text for the console.  On failure the key is cleared.
-int CarregaChaveAudit(const char* caminho, ChaveAudit* chave, const char** motivo);
+// Reads the key file.  0 when read; 2 missing; 13 owned by another user,
+// open to group or others, or not readable; 22 not a key file (not a
+// regular file, too long, no key line).  `motivo` (room bytes, may be null)
+// gets the reason for the console, "arquivo de chave de audit: " and why.
+// On failure the key is cleared.
+int CarregaChaveAudit(const char* caminho, ChaveAudit* chave, char* motivo, size_t room);
 // Wipes the key from memory.
 void LimpaChaveAudit(ChaveAudit* chave);
 

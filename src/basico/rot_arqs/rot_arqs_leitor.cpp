@@ -10,10 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include <mbedtls/platform_util.h>
-
 #include "basico/rot_arqs/rot_arqs_registro.h"
 #include "nvpr/nv_error.h"
+#include "services/apaga.h"
 #include "services/bytes_le.h"
 #include "services/datas.h"
 #include "services/janela_arquivo.h"
@@ -36,7 +35,7 @@ struct Leitura {
   // current size.
   ~Leitura() {
     dados.resize(dados.capacity());
-    mbedtls_platform_zeroize(dados.data(), dados.size());
+    Apaga(dados.data(), dados.size());
   }
 };
 
