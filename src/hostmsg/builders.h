@@ -6,8 +6,8 @@
 #pragma once
 #include <cstring>
 
-#include "hostmsg/iso_campos.h"
 #include "hostmsg/iso_envio.h"
+#include "services/campos_iso.h"
 
 using FuncaoCampo = int (*)(const Campo& linha);
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "hostmsg/iso_campos.h"
 #include "hostmsg/iso_envio.h"
+#include "services/campos_iso.h"
 
 // Sends at most `max` characters of a text (up to its zero).
 inline int EnviaTexto(const Campo& c, const char* texto, size_t max) {

@@ -6,8 +6,8 @@
 
 #include "hostmsg/builders.h"
 #include "hostmsg/builders_util.h"
-#include "hostmsg/objeto_chip.h"
 #include "registros/transacao_pdv.h"
+#include "services/objeto_chip.h"
 #include "services/texto.h"
 
 namespace {

@@ -4,17 +4,13 @@
 
 #include <cstdio>
 
+#include "services/mascara_cartao.h"
+
 namespace {
 
-// How a field's value is shown: as it is, with its card number masked
-// (keeping `claro_inicio` and `claro_fim` digits), or all of it as '*'.
-enum TipoMascara { MASCARA_NENHUMA, MASCARA_CARTAO, MASCARA_TUDO };
-
-struct Mascara {
-  TipoMascara tipo;
-  size_t claro_inicio;
-  size_t claro_fim;
-};
+// How a field's value is shown: as it is, with its card number or its
+// acquirer code through the audit masks, or all of it as '*'.
+enum Mascara { MASCARA_NENHUMA, MASCARA_CARTAO, MASCARA_ADQUIRENTE, MASCARA_TUDO };
 
 // Fields whose values carry card data: the card number, the acquirer code
 // made of its first 11 digits, the tracks 2, 3 and 1, the PIN block, and
@@ -24,9 +20,8 @@ const struct {
   int campo;
   Mascara mascara;
 } kCamposSensiveis[] = {
-    {2, {MASCARA_CARTAO, 6, 4}},  {32, {MASCARA_CARTAO, 6, 0}}, {35, {MASCARA_CARTAO, 6, 4}},
-    {36, {MASCARA_CARTAO, 6, 4}}, {45, {MASCARA_CARTAO, 6, 4}}, {52, {MASCARA_TUDO, 0, 0}},
-    {55, {MASCARA_TUDO, 0, 0}},
+    {2, MASCARA_CARTAO},  {32, MASCARA_ADQUIRENTE}, {35, MASCARA_CARTAO}, {36, MASCARA_CARTAO},
+    {45, MASCARA_CARTAO}, {52, MASCARA_TUDO},       {55, MASCARA_TUDO},
 };
 
 bool Digito(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -36,7 +31,7 @@ bool EstruturaTrilha(unsigned char c) { return Separador(c) || c == '?'; }
 Mascara MascaraDoCampo(int campo) {
   for (const auto& s : kCamposSensiveis)
     if (s.campo == campo) return s.mascara;
-  return {MASCARA_NENHUMA, 0, 0};
+  return MASCARA_NENHUMA;
 }
 
 // Where the card number ends (the first separator, or the end) and how many
@@ -54,19 +49,20 @@ Cartao AchaCartao(const unsigned char* b, size_t n) {
 
 // Whether byte i of the value is shown as '*'.  `k` counts the digits of
 // the card number seen before it.
-bool Oculto(const Mascara& m, const Cartao& cartao, const unsigned char* b, size_t i, size_t* k) {
-  if (m.tipo == MASCARA_TUDO) return true;
-  if (m.tipo == MASCARA_NENHUMA) return false;
+bool Oculto(Mascara m, const Cartao& cartao, const unsigned char* b, size_t i, size_t* k) {
+  if (m == MASCARA_TUDO) return true;
+  if (m == MASCARA_NENHUMA) return false;
   if (i >= cartao.fim) return !EstruturaTrilha(b[i]);
   if (!Digito(b[i])) return false;
   const size_t d = (*k)++;
-  return cartao.digitos <= m.claro_inicio + m.claro_fim ||
-         (d >= m.claro_inicio && d < cartao.digitos - m.claro_fim);
+  return m == MASCARA_ADQUIRENTE ? DigitoOcultoAdquirenteAudit(d)
+                                 : DigitoOcultoAudit(d, cartao.digitos);
 }
 
-void Imprime(const char* texto, size_t n, const unsigned char* b, const Mascara& m) {
+void Imprime(const char* texto, size_t n, const unsigned char* b, Mascara m) {
   std::printf("Erro Consistencia: %s\n", texto);
-  const Cartao cartao = b != nullptr && m.tipo == MASCARA_CARTAO ? AchaCartao(b, n) : Cartao{};
+  const Cartao cartao =
+      b != nullptr && (m == MASCARA_CARTAO || m == MASCARA_ADQUIRENTE) ? AchaCartao(b, n) : Cartao{};
   size_t k = 0;
   for (size_t i = 0; b != nullptr && i < n; ++i)
     std::printf("%02x  ", Oculto(m, cartao, b, i, &k) ? static_cast<unsigned char>('*') : b[i]);
@@ -77,7 +73,7 @@ void Imprime(const char* texto, size_t n, const unsigned char* b, const Mascara&
 }  // namespace
 
 void ErroConsistencia(const char* texto, size_t n, const void* bytes) {
-  Imprime(texto, n, static_cast<const unsigned char*>(bytes), {MASCARA_NENHUMA, 0, 0});
+  Imprime(texto, n, static_cast<const unsigned char*>(bytes), MASCARA_NENHUMA);
 }
 
 void ErroConsistenciaCampo(const char* texto, int campo, size_t n, const void* bytes) {

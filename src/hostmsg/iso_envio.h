@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "hostmsg/iso_campos.h"
 #include "registros/buffers_envio.h"   // kTamBufferEnvio: the callers' request buffers
+#include "services/campos_iso.h"
 
 // Fields whose positions are recorded for GravaLog to fill.
 enum : int { kPosCampo7, kPosCampo11, kPosCampo12, kPosCampo13, kNumPosicoes };

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "hostmsg/estado_hostmsg.h"
-#include "hostmsg/iso_campos.h"
+#include "services/campos_iso.h"
 #include "services/depura.h"
 #include "services/texto.h"
 

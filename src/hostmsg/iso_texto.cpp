@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "hostmsg/iso_campos.h"
 #include "hostmsg/iso_envio.h"
 #include "hostmsg/iso_resposta.h"
 #include "hostmsg/resultados.h"
 #include "registros/registros_log.h"
+#include "services/apaga.h"
+#include "services/campos_iso.h"
 #include "services/texto.h"
 
 namespace {
@@ -87,9 +88,7 @@ int CodificaIso(const std::string& tipo, std::vector<CampoTexto> campos, std::st
 
   // A track's card number, kept by the codec for the current transaction,
   // has no transaction here: it is forgotten however the packing ends.
-  struct EsqueceCartao {
-    ~EsqueceCartao() { explicit_bzero(RegLog.Cartao, sizeof RegLog.Cartao); }
-  } esquece;
+  ApagaAoSair esquece_cartao(&RegLog.Cartao);
   std::string buffer(kTamBufferEnvio, '\0');
   IniciaMensagem(buffer.data(), tipo.c_str(), buffer.size());
   if (secundario) {

@@ -12,9 +12,9 @@ void EmbaralhaArea(uint8_t* b, size_t n);
 void DesembaralhaArea(uint8_t* b, size_t n);
 
 // The card number of a stored primary area (scrambled, `n` bytes) for
-// people: unscrambled in a copy that is wiped at once and shown as its first
-// six and last four digits with asterisks between.  Only a card number of
-// 13 digits or more is shown so: a shorter one would keep too few digits
-// hidden, and it and one that is not all digits are all asterisks.  `saida`
-// gets at most n characters and a zero (room bytes).
+// people: unscrambled in a copy that is wiped at once and shown as
+// `MascaraCartaoExibido` (services/mascara_cartao.h) shows it: a card number
+// of 13 digits or more as its first six and last four digits with asterisks
+// between, anything else all asterisks.  `saida` gets at most n characters
+// and a zero (room bytes).
 void CartaoMascarado(const uint8_t* guardado, size_t n, char* saida, size_t room);

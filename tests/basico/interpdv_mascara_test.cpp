@@ -7,9 +7,9 @@
 
 #include "basico/interpdv/interpdv.h"
 #include "basico/interpdv/interpdv_mascara.h"
-#include "basico/rot_arqs/rot_arqs_mascara.h"
 #include "biblkovra/msgqueue.h"
 #include "intercom_apoio.h"
+#include "services/mascara_cartao.h"
 #include "services/trace.h"
 
 namespace {

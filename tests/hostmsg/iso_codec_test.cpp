@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "hostmsg/estado_hostmsg.h"
-#include "hostmsg/iso_campos.h"
 #include "hostmsg/iso_envio.h"
 #include "hostmsg/iso_texto.h"
 #include "registros/registros.h"
+#include "services/campos_iso.h"
 
 namespace {
 

@@ -1,57 +1,32 @@
-// The card numbers of a PDV message's data area: runs of 13 to 19 digits,
-// of which all but the first six and the last four are masked.
+// The card numbers of a PDV message's data area: the runs of 13 to 19
+// digits that the card masking finds in a text, after the header.
 #include "basico/interpdv/interpdv_mascara.h"
 
-#include <cstring>
 #include <new>
 #include <vector>
 
+#include "services/mascara_cartao.h"
 #include "services/trace.h"
 
 namespace {
 
 constexpr size_t kInicioDados = 30;   // the PDV header is never masked
-constexpr size_t kMinCartao = 13;
-constexpr size_t kMaxCartao = 19;
-constexpr size_t kClaroInicio = 6;
-constexpr size_t kClaroFim = 4;
 constexpr size_t kMaxPosicao = 0xFFFF;
-
-bool Digito(uint8_t c) { return c >= '0' && c <= '9'; }
-
-// The masked digits of the next card number at or after *pos: true with
-// their span; *pos moves past the run.
-bool ProximoCartao(const uint8_t* msg, size_t tam, size_t* pos, size_t* inicio, size_t* n) {
-  size_t i = *pos < kInicioDados ? kInicioDados : *pos;
-  while (i < tam) {
-    if (!Digito(msg[i])) {
-      ++i;
-      continue;
-    }
-    const size_t run = i;
-    while (i < tam && Digito(msg[i])) ++i;
-    const size_t digitos = i - run;
-    if (digitos < kMinCartao || digitos > kMaxCartao) continue;
-    *pos = i;
-    *inicio = run + kClaroInicio;
-    *n = digitos - kClaroInicio - kClaroFim;
-    return true;
-  }
-  *pos = tam;
-  return false;
-}
 
 }  // namespace
 
 size_t MaxMascarasCartaoPdv(size_t tam) {
   // Each card number takes at least 13 digits and one byte that ends it.
-  return tam <= kInicioDados ? 0 : (tam - kInicioDados) / (kMinCartao + 1) + 1;
+  return tam <= kInicioDados ? 0 : (tam - kInicioDados) / (kMinDigitosCartao + 1) + 1;
 }
 
 size_t MascarasCartaoPdv(const uint8_t* msg, size_t tam, MascaraAudit* lista, size_t max) {
   if (msg == nullptr || lista == nullptr) return 0;
-  size_t conta = 0, pos = 0, inicio = 0, n = 0;
-  while (conta < max && ProximoCartao(msg, tam, &pos, &inicio, &n)) {
+  size_t conta = 0, pos = kInicioDados, run = 0, digitos = 0;
+  while (conta < max && ProximoCartaoTexto(msg, tam, &pos, &run, &digitos)) {
+    size_t inicio = 0, n = 0;
+    DigitosOcultosAudit(digitos, &inicio, &n);
+    inicio += run;
     if (inicio + n > kMaxPosicao) break;
     lista[conta++] = {static_cast<uint16_t>(inicio), static_cast<uint16_t>(n)};
   }
@@ -59,9 +34,8 @@ size_t MascarasCartaoPdv(const uint8_t* msg, size_t tam, MascaraAudit* lista, si
 }
 
 void OcultaCartoesPdv(uint8_t* msg, size_t tam) {
-  if (msg == nullptr) return;
-  size_t pos = 0, inicio = 0, n = 0;
-  while (ProximoCartao(msg, tam, &pos, &inicio, &n)) std::memset(msg + inicio, '*', n);
+  if (msg != nullptr && tam > kInicioDados)
+    MascaraCartoesTextoAudit(msg + kInicioDados, tam - kInicioDados);
 }
 
 void GravaAuditPdv(uint8_t tipo, const uint8_t* msg, size_t tam, const char* arquivo, int linha) {

@@ -4,7 +4,8 @@
 // its 30-byte header) is taken for a card number: it keeps its first six
 // and last four digits, and the digits between are masked.  The audit
 // records of PDV requests and replies, and the console dump of a wrong
-// request, apply this rule.
+// request, apply this rule: the scanner and the audit mask of
+// services/mascara_cartao.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>

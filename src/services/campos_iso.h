@@ -1,6 +1,13 @@
 // The field definition table `TabCampos` of the host's ISO 8583 character
 // dialect: for each field number 1 to 128 its length form, data type and
-// maximum (characters, or bits for type b).
+// maximum (characters, or bits for type b).  Plain data with no state, kept
+// low so that the codec (hostmsg) and the audit's masking of host messages
+// read the same rows.
+//
+// Contract: `TabCampos` is constant and initialised before any code runs;
+// row n - 1 describes field n.  `BuscaCampo` fails only for a number
+// outside 1 to 128.  The inline helpers derive wire sizes from a row and
+// never fail.
 #pragma once
 #include <cstddef>
 #include <array>

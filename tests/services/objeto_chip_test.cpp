@@ -1,10 +1,10 @@
-// Chip data objects in hexadecimal text: templates, long lengths, removal and
-// text that is not well formed.
+// Chip data objects in hexadecimal text: the walk, templates, long lengths,
+// removal and text that is not well formed.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "hostmsg/objeto_chip.h"
+#include "services/objeto_chip.h"
 
 namespace {
 
@@ -68,6 +68,44 @@ TEST(ObjetoChip, RemovalShortensTheTemplatesAroundIt) {
     ASSERT_TRUE(RemoveObjetoChip(dados.data(), "5F34")) << k.dados;
     EXPECT_STREQ(dados.c_str(), k.resto.c_str());
   }
+}
+
+// The tags the walk visits, in order, separated by spaces; "|" when the
+// visitor stopped it at `parada`.
+std::string Visitadas(const std::string& dados, const char* parada = "") {
+  struct Estado {
+    std::string tags;
+    const char* parada;
+  } e{"", parada};
+  auto visita = [](const char* t, const ObjetoChip& o, void* ctx) {
+    auto* e = static_cast<Estado*>(ctx);
+    e->tags += (e->tags.empty() ? "" : " ") + std::string(t + o.inicio, o.tam_tag);
+    return !TagObjetoChip(t, o, e->parada);
+  };
+  const bool parou = PercorreObjetosChip(dados.data(), dados.size(), visita, &e);
+  return e.tags + (parou ? "|" : "");
+}
+
+TEST(ObjetoChip, WalkVisitsTemplatesThenTheirObjects) {
+  struct Caso {
+    std::string dados;
+    const char* parada;
+    std::string visitadas;
+  };
+  const Caso kCasos[] = {
+      {"700B9F2602AAAAA5045F3401038202AAAA", "", "70 9F26 A5 5F34 82"},
+      {"700B9F2602AAAAA5045F3401038202AAAA", "A5", "70 9F26 A5|"},
+      // Bad content inside a template: the walk goes on after the template.
+      {"70035AFF00" "5F340101", "", "70 5F34"},
+      // An object that runs past its template is not well formed there.
+      {"70045A085555" "5F340101", "", "70 5F34"},
+      // Bad text at the top ends the walk.
+      {"5F340101" "ZZ01AA" "5A0100", "", "5F34"},
+      // Only the given characters are walked, zero or not.
+      {std::string("5F340101\0" "5A0100", 14), "", "5F34"},
+      {"", "", ""},
+  };
+  for (const Caso& k : kCasos) EXPECT_EQ(Visitadas(k.dados, k.parada), k.visitadas) << k.dados;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // rows in which it is documented and expanded at compile time into one row
 // per field number.  Where this dialect departs from ISO 8583:1987 the table
 // counts (18 ans 4, 28-31 an 9, 53 an LLVAR 6, 61 ans LLLVAR 8, 41-42 ans).
-#include "hostmsg/iso_campos.h"
+#include "services/campos_iso.h"
 
 #include <array>
 
