@@ -19,6 +19,7 @@
 #include "nvpr/nv_time.h"
 #include "services/ini/ini.h"
 #include "services/ini/ini_cache.h"
+#include "bench_apoio.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ struct DriveIni {
     if (mkdtemp(modelo) == nullptr) std::abort();
     raiz = modelo;
     setenv("KOVRA_DRIVE", raiz.c_str(), 1);
-    NV_CriaDiretorio("/kovra/config", true);
+    Exige(NV_CriaDiretorio("/kovra/config", true), "the config directory");
   }
   ~DriveIni() {
     ReiniciaCacheIni();
@@ -58,7 +59,7 @@ void Substitui(int versao) {
   if (NV_FileOpen(&f, "/kovra/config/bench.new", NV_O_WRONLY | NV_O_CREAT | NV_O_TRUNC) != 0 ||
       NV_FileWrite(&f, s.data(), s.size(), &n) != 0)
     std::abort();
-  NV_FileClose(&f);
+  Exige(NV_FileClose(&f), "the close of the new file");
   if (NV_Renomeia("/kovra/config/bench.new", kArquivo, NV_RENOMEIA_SUBSTITUI) != 0) std::abort();
 }
 

@@ -14,6 +14,7 @@
 #include "nvpr/nv_path.h"
 #include "nvpr/nv_process.h"
 #include "nvpr/nv_time.h"
+#include "bench_apoio.h"
 
 namespace {
 
@@ -40,15 +41,15 @@ void Drive() {
     if (d == nullptr) std::abort();
     drive.raiz = d;
     setenv("KOVRA_DRIVE", d, 1);
-    NV_CriaDiretorio("/kovra/config/empresas/00000001", true);
-    NV_CriaDiretorio("/kovra/log", true);
-    NV_CriaDiretorio("/kovra/tmp", true);
+    Exige(NV_CriaDiretorio("/kovra/config/empresas/00000001", true), "the company directory");
+    Exige(NV_CriaDiretorio("/kovra/log", true), "the log directory");
+    Exige(NV_CriaDiretorio("/kovra/tmp", true), "the tmp directory");
     for (int i = 0; i < 40; i++) {   // a directory with some company folders
       std::string p = "/kovra/config/empresas/" + std::to_string(10000000 + i);
-      NV_CriaDiretorio(p.c_str(), false);
+      Exige(NV_CriaDiretorio(p.c_str(), false), "a company directory");
     }
     NV_Arquivo f;
-    NV_FileOpen(&f, "/kovra/log/LOG_0315.dat", NV_O_RDWR | NV_O_CREAT);
+    Exige(NV_FileOpen(&f, "/kovra/log/LOG_0315.dat", NV_O_RDWR | NV_O_CREAT), "the log file");
   }
 }
 
@@ -56,7 +57,7 @@ int64_t Resolve(const char* caminho, int vezes) {
   char buf[512];
   const int64_t t0 = NV_RelogioMonotonico();
   for (int i = 0; i < vezes; i++) {
-    NV_ResolveCaminho(caminho, buf, sizeof buf);
+    if (NV_ResolveCaminho(caminho, buf, sizeof buf) != 0) std::abort();
     benchmark::DoNotOptimize(buf);
   }
   return NV_RelogioMonotonico() - t0;
@@ -66,7 +67,8 @@ void BM_CaminhoExato(benchmark::State& st) {
   Drive();
   char buf[512];
   for (auto _ : st) {
-    NV_ResolveCaminho("/kovra/config/empresas/00000001", buf, sizeof buf);
+    if (NV_ResolveCaminho("/kovra/config/empresas/00000001", buf, sizeof buf) != 0)
+      st.SkipWithError("the path was not resolved");
     benchmark::DoNotOptimize(buf);
   }
 }
@@ -77,7 +79,8 @@ void BM_CaminhoOutraCaixa(benchmark::State& st) {
   char buf[512];
   double razao = 0;
   for (auto _ : st) {
-    NV_ResolveCaminho("\\Kovra\\Config\\Empresas\\00000001", buf, sizeof buf);
+    if (NV_ResolveCaminho("\\Kovra\\Config\\Empresas\\00000001", buf, sizeof buf) != 0)
+      st.SkipWithError("the path was not resolved");
     benchmark::DoNotOptimize(buf);
   }
   const int64_t exato = Resolve("/kovra/config/empresas/00000001", 2000);
@@ -90,10 +93,11 @@ BENCHMARK(BM_CaminhoOutraCaixa);
 void BM_TravaRegiao(benchmark::State& st) {
   Drive();
   NV_Arquivo f;
-  NV_FileOpen(&f, "/kovra/log/LOG_0315.dat", NV_O_RDWR);
+  Exige(NV_FileOpen(&f, "/kovra/log/LOG_0315.dat", NV_O_RDWR), "the log file");
   for (auto _ : st) {
-    NV_FileLock(&f, 0, 1, NV_LOCK_EXTENDIDO | NV_LOCK_EXCLUSIVO);
-    NV_FileUnlock(&f, 0, 1);
+    if (NV_FileLock(&f, 0, 1, NV_LOCK_EXTENDIDO | NV_LOCK_EXCLUSIVO) != 0 ||
+        NV_FileUnlock(&f, 0, 1) != 0)
+      st.SkipWithError("the region lock failed");
   }
 }
 BENCHMARK(BM_TravaRegiao);
@@ -101,8 +105,7 @@ BENCHMARK(BM_TravaRegiao);
 void BM_MutexRecursivo(benchmark::State& st) {
   NV_Mutex mx;
   for (auto _ : st) {
-    NV_MutexLock(&mx);
-    NV_MutexUnlock(&mx);
+    if (NV_MutexLock(&mx) != 0 || NV_MutexUnlock(&mx) != 0) st.SkipWithError("the mutex failed");
   }
 }
 BENCHMARK(BM_MutexRecursivo);
@@ -112,9 +115,9 @@ void BM_ArquivoTemporario(benchmark::State& st) {
   char nome[256];
   for (auto _ : st) {
     NV_Arquivo f;
-    NV_ArquivoTemporario("/kovra/./tmp", "arq_", 6, ".tmp", &f, nome, sizeof nome);
-    NV_FileClose(&f);
-    NV_Remove(nome, true);
+    if (NV_ArquivoTemporario("/kovra/./tmp", "arq_", 6, ".tmp", &f, nome, sizeof nome) != 0 ||
+        NV_FileClose(&f) != 0 || NV_Remove(nome, true) != 0)
+      st.SkipWithError("the temporary file failed");
   }
 }
 BENCHMARK(BM_ArquivoTemporario);

@@ -32,6 +32,7 @@
 #include "txlog/nsu.h"
 #include "txlog/protecao.h"
 #include "txlog/txlog.h"
+#include "bench_apoio.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ std::string FazArquivoDoDia(int n) {
   NV_HoraLocal(&hoje);
   char nome[64];
   std::snprintf(nome, sizeof nome, "/kovra/./log/LOG_%02d%02d.dat", hoje.mes, hoje.dia);
-  NV_CriaDiretorio("/kovra/./log", true);
+  Exige(NV_CriaDiretorio("/kovra/./log", true), "the log directory");
   std::vector<uint8_t> dados(static_cast<size_t>(n + 1) * kTamRegistroLog);
   char cabecalho[32];
   std::snprintf(cabecalho, sizeof cabecalho, "%02d/%02d/%02d 0200", hoje.dia, hoje.mes,
@@ -99,15 +100,15 @@ std::string FazArquivoDoDia(int n) {
   std::memcpy(dados.data(), cabecalho, 14);
   for (int i = 1; i <= n; i++) {
     RegistroLog r = RegistroBench(i);
-    NsuDoSlot(i, hoje.dia, r.Nsu);
+    Exige(NsuDoSlot(i, hoje.dia, r.Nsu), "the NSU of a slot");
     EmbaralhaArea(reinterpret_cast<uint8_t*>(r.Cartao), sizeof r.Cartao);
     std::memcpy(dados.data() + static_cast<size_t>(i) * kTamRegistroLog, &r, kTamRegistroLog);
   }
   NV_Arquivo f;
   if (NV_FileOpen(&f, nome, NV_O_RDWR | NV_O_CREAT | NV_O_TRUNC) != 0) std::abort();
   size_t escritos = 0;
-  NV_FileWriteAt(&f, 0, dados.data(), dados.size(), &escritos);
-  NV_FileFlush(&f);
+  Exige(NV_FileWriteAt(&f, 0, dados.data(), dados.size(), &escritos), "the day file");
+  Exige(NV_FileFlush(&f), "the flush of the day file");
   char mmdd[8];
   std::snprintf(mmdd, sizeof mmdd, "%02d%02d", hoje.mes, hoje.dia);
   return mmdd;
@@ -125,20 +126,22 @@ double LacoBruto(int n) {
   NV_Arquivo f;
   if (NV_FileOpen(&f, "/kovra/./log/bruto.dat", NV_O_RDWR | NV_O_CREAT) != 0) std::abort();
   int64_t fim = 0;
-  NV_FileSize(&f, &fim);
+  Exige(NV_FileSize(&f, &fim), "the size of the bare file");
   if (fim == 0) {
     const std::vector<uint8_t> zeros(static_cast<size_t>(kRegistrosDia + 1) * kTamRegistroLog);
     size_t escritos = 0;
-    NV_FileWriteAt(&f, 0, zeros.data(), zeros.size(), &escritos);
-    NV_FileFlush(&f);
+    Exige(NV_FileWriteAt(&f, 0, zeros.data(), zeros.size(), &escritos), "the bare file");
+    Exige(NV_FileFlush(&f), "the flush of the bare file");
     fim = static_cast<int64_t>(zeros.size());
   }
   RegistroLog r = RegistroBench(1);
   const int64_t t0 = NV_RelogioMonotonico();
   for (int i = 0; i < n; i++) {
     size_t escritos = 0;
-    NV_FileWriteAt(&f, fim + static_cast<int64_t>(i) * kTamRegistroLog, &r, sizeof r, &escritos);
-    NV_FileFlush(&f);
+    Exige(NV_FileWriteAt(&f, fim + static_cast<int64_t>(i) * kTamRegistroLog, &r, sizeof r,
+                         &escritos),
+          "a bare write");
+    Exige(NV_FileFlush(&f), "a bare flush");
   }
   return Segundos(t0);
 }
@@ -186,7 +189,7 @@ void BM_LeLog(benchmark::State& state) {
   for (auto _ : state) {
     x = x * 1103515245u + 12345u;
     char nsu[7];
-    NsuDoSlot(1 + static_cast<int>(x % kRegistrosDia), hoje.dia, nsu);
+    Exige(NsuDoSlot(1 + static_cast<int>(x % kRegistrosDia), hoje.dia, nsu), "the NSU of a slot");
     RegistroLog r;
     if (LeLog("00000001", &r, nullptr, nsu, mmdd.c_str()) != 0) state.SkipWithError("LeLog failed");
     feitos++;
@@ -213,7 +216,7 @@ void BM_RegravaLog(benchmark::State& state) {
       const int64_t t0 = NV_RelogioMonotonico();
       for (int i = lote * (n / kLotes); i < (lote + 1) * (n / kLotes); i++) {
         char nsu[7];
-        NsuDoSlot(1 + i % kRegistrosDia, hoje.dia, nsu);
+        Exige(NsuDoSlot(1 + i % kRegistrosDia, hoje.dia, nsu), "the NSU of a slot");
         RegistroLog r = RegistroBench(i);
         r.Estado = 4;
         if (RegravaLog("00000001", &r, nullptr, nsu, mmdd.c_str()) != 0)
@@ -243,21 +246,23 @@ void BM_RecuperaPendentes(benchmark::State& state) {
   for (auto _ : state) {
     int64_t t0 = NV_RelogioMonotonico();
     NV_Arquivo f;
-    NV_FileOpen(&f, ("/kovra/./log/LOG_" + mmdd + ".dat").c_str(), NV_O_RDONLY);
+    Exige(NV_FileOpen(&f, ("/kovra/./log/LOG_" + mmdd + ".dat").c_str(), NV_O_RDONLY),
+          "the day file");
     size_t lidos = 0, total = 0;
     do {
-      NV_FileRead(&f, bloco.data(), bloco.size(), &lidos);
+      Exige(NV_FileRead(&f, bloco.data(), bloco.size(), &lidos), "the read of the day file");
       total += lidos;
     } while (lidos > 0);
     benchmark::DoNotOptimize(total);
     t_bruto += Segundos(t0);
-    NV_FileClose(&f);
+    Exige(NV_FileClose(&f), "the close of the day file");
 
     g_recuperados = 0;
     RegistroLog r;
     RegistroLogSecundario s;
     t0 = NV_RelogioMonotonico();
-    RecuperaPendentesLog(&r, &s, 1, ContaRecuperados);
+    if (RecuperaPendentesLog(&r, &s, 1, ContaRecuperados) != 0)
+      state.SkipWithError("the recovery failed");
     t_recupera += Segundos(t0);
     if (g_recuperados != kSlotsRecupera - 1) state.SkipWithError("recovery missed slots");
   }
@@ -277,7 +282,7 @@ void BM_DoisProcessos(benchmark::State& state) {
     ReiniciaLog();
     DefineBench();
     RegistroLog primeiro = RegistroBench(0);
-    GravaLog("00000001", &primeiro, nullptr, nullptr);
+    Exige(GravaLog("00000001", &primeiro, nullptr, nullptr), "the first record");
     const int64_t t0 = NV_RelogioMonotonico();
     std::vector<pid_t> filhos;
     for (int p = 0; p < kProcessos; p++) {
@@ -301,9 +306,9 @@ void BM_DoisProcessos(benchmark::State& state) {
     if (AbreVarreduraLog(&v, "00000001", mmdd, LOG_VARREDURA_FRENTE) == 0) {
       RegistroLog r;
       RegistroLogSecundario s;
-      ProximoLog(&v, &r, &s);
+      (void)ProximoLog(&v, &r, &s);   // the record written before the children
       while (ProximoLog(&v, &r, &s) == 0) ok = ConfereRegistroEscrito(r, s) == 0 && ok, lidos++;
-      FechaVarreduraLog(&v);
+      if (FechaVarreduraLog(&v) != 0) ok = false;
     }
     if (!ok || lidos != kProcessos * kThreads * por_thread) state.SkipWithError("records lost");
     state.counters["registros"] = lidos;

@@ -16,7 +16,8 @@ int& BloqueioDaCargaTabela = Modulo.bloqueio_carga_tabela;
 char (&TextoNovoDia)[kTamTextoNovoDia] = Modulo.texto_novo_dia;
 
 void AtualizaDataHoje() {
-  NV_FormataHoraLocal(Modulo.data_hoje, sizeof Modulo.data_hoje, "%m/%d/%y");
+  // An empty text when the clock cannot be read.
+  (void)NV_FormataHoraLocal(Modulo.data_hoje, sizeof Modulo.data_hoje, "%m/%d/%y");
 }
 
 void ReiniciaModulo() { std::memset(&Modulo, 0, sizeof Modulo); }

@@ -29,7 +29,8 @@ void RegistraSecao(const char* secao) {
   char empresa[kTamEmpresa + 1] = {};
   if (ComparaSemCaso(secao, "GERAL") == 0) std::memcpy(empresa, "00000000", kTamEmpresa);
   else std::memcpy(empresa, secao, strnlen(secao, kTamEmpresa));
-  AssociaEstabelecimento(empresa, estab);
+  // Fails only without memory for a first entry; the code is then looked up on disk.
+  (void)AssociaEstabelecimento(empresa, estab);
 }
 
 }  // namespace

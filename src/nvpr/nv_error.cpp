@@ -167,6 +167,7 @@ int NV_ReportaErroLibc(const char* contexto, const char* arquivo, int linha,
                        const char* chamada, int erro_libc) {
   NV_TraceVarErro var{{"NV_TRACEMSG_LIBC", nullptr}, chamada, erro_libc};
   NV_TraceRegistro reg{"NV_TRACEMSG", contexto, 30, nullptr, arquivo, linha, &var.var};
-  RegistraTrace(&reg);
+  // The report of a failure has nowhere else to go.
+  (void)RegistraTrace(&reg);
   return NV_ErroBiblioteca(erro_libc);
 }

@@ -46,20 +46,20 @@ enum NV_Codigo : int {
 };
 
 // The symbolic name of a code; "NV_ERROR_UNKNOWN" for one not in the lists.
-const char* NV_NomeErro(int codigo);
+[[nodiscard]] const char* NV_NomeErro(int codigo);
 
 // Windows system error number -> portable code (a pure function; kept so that
 // errors recorded by the Windows switch read the same here).
-int NV_ErroSistema(unsigned long erro_sistema);
+[[nodiscard]] int NV_ErroSistema(unsigned long erro_sistema);
 
 // errno of this platform's C library -> portable code.
-int NV_ErroBiblioteca(int erro_libc);
+[[nodiscard]] int NV_ErroBiblioteca(int erro_libc);
 
 // Reports a failed operating-system or C-library call to the trace
 // dispatcher as a level-30 record (context such as "nvpr/file", variable
 // "NV_TRACEMSG_LIBC" with the call's name and errno) and returns the portable
 // code of that errno.  With the dispatcher's thresholds nothing is written.
-int NV_ReportaErroLibc(const char* contexto, const char* arquivo, int linha,
+[[nodiscard]] int NV_ReportaErroLibc(const char* contexto, const char* arquivo, int linha,
                        const char* chamada, int erro_libc);
 #define NV_FALHA_LIBC(ctx, chamada, err) \
   NV_ReportaErroLibc((ctx), __FILE__, __LINE__, (chamada), (err))

@@ -59,7 +59,7 @@ NV_Arquivo::NV_Arquivo(NV_Arquivo&& o) noexcept : fd(o.fd), flags(o.flags), vali
 
 NV_Arquivo& NV_Arquivo::operator=(NV_Arquivo&& o) noexcept {
   if (this != &o) {
-    NV_FileClose(this);
+    (void)NV_FileClose(this);
     fd = o.fd;
     flags = o.flags;
     valido = o.valido;
@@ -78,7 +78,7 @@ int NV_PermissaoPadrao() { return g_arquivos.permissao.load(); }
 
 int NV_AbreCaminhoLinux(NV_Arquivo* f, const char* caminho_linux, int flags, int modo) {
   if (f == nullptr || caminho_linux == nullptr) return NV_EINVAL;
-  NV_FileClose(f);
+  (void)NV_FileClose(f);
   const int lf = FlagsLinux(flags);
   if (lf < 0) return NV_EINVAL;
   int fd;

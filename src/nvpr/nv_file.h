@@ -34,18 +34,19 @@ struct NV_Arquivo {
 // files hold payment data and belong to its owner).
 void NV_DefinePermissaoPadrao(int modo);
 
-int NV_FileOpen(NV_Arquivo* f, const char* caminho, int flags);
-int NV_FileOpenModo(NV_Arquivo* f, const char* caminho, int flags, int modo);
+[[nodiscard]] int NV_FileOpen(NV_Arquivo* f, const char* caminho, int flags);
+[[nodiscard]] int NV_FileOpenModo(NV_Arquivo* f, const char* caminho, int flags, int modo);
 // Reads up to n bytes at the current position; *lidos gets the count (0 at end).
-int NV_FileRead(NV_Arquivo* f, void* buf, size_t n, size_t* lidos);
+[[nodiscard]] int NV_FileRead(NV_Arquivo* f, void* buf, size_t n, size_t* lidos);
 // Writes all n bytes (retrying short writes); *escritos gets the count.
-int NV_FileWrite(NV_Arquivo* f, const void* buf, size_t n, size_t* escritos);
+[[nodiscard]] int NV_FileWrite(NV_Arquivo* f, const void* buf, size_t n, size_t* escritos);
 // Positional forms that do not move the file position.
-int NV_FileReadAt(NV_Arquivo* f, int64_t pos, void* buf, size_t n, size_t* lidos);
+[[nodiscard]] int NV_FileReadAt(NV_Arquivo* f, int64_t pos, void* buf, size_t n, size_t* lidos);
+[[nodiscard]]
 int NV_FileWriteAt(NV_Arquivo* f, int64_t pos, const void* buf, size_t n, size_t* escritos);
-int NV_FileSeek(NV_Arquivo* f, int64_t deslocamento, int origem, int64_t* nova_pos);
-int NV_FileSetSize(NV_Arquivo* f, int64_t tamanho);
-int NV_FileSize(NV_Arquivo* f, int64_t* tamanho);
+[[nodiscard]] int NV_FileSeek(NV_Arquivo* f, int64_t deslocamento, int origem, int64_t* nova_pos);
+[[nodiscard]] int NV_FileSetSize(NV_Arquivo* f, int64_t tamanho);
+[[nodiscard]] int NV_FileSize(NV_Arquivo* f, int64_t* tamanho);
 // Flushes the data to the disk (fdatasync).
-int NV_FileFlush(NV_Arquivo* f);
-int NV_FileClose(NV_Arquivo* f);
+[[nodiscard]] int NV_FileFlush(NV_Arquivo* f);
+[[nodiscard]] int NV_FileClose(NV_Arquivo* f);

@@ -5,5 +5,6 @@
 #include "nvpr/nv_file.h"
 
 // 0, or the portable code (reported as "nvpr/file" "open" on failure).
+[[nodiscard]]
 int NV_AbreCaminhoLinux(NV_Arquivo* f, const char* caminho_linux, int flags, int modo);
-int NV_PermissaoPadrao();
+[[nodiscard]] int NV_PermissaoPadrao();

@@ -54,6 +54,7 @@ int NV_TravaRegiao::Trava(NV_Arquivo* f, int64_t pos, int64_t tam, int flags) {
 
 void NV_TravaRegiao::Libera() {
   if (arq_ == nullptr) return;
-  NV_FileUnlock(arq_, pos_, tam_);
+  // Closing the handle drops the lock in any case.
+  (void)NV_FileUnlock(arq_, pos_, tam_);
   arq_ = nullptr;
 }

@@ -16,8 +16,8 @@ enum : int {
 // handle that is not open.  Linux also answers 9 to an exclusive lock on a
 // handle not open for writing and to a shared one on a handle not open for
 // reading, so lockers open their files read-write.
-int NV_FileLock(NV_Arquivo* f, int64_t pos, int64_t tam, int flags);
-int NV_FileUnlock(NV_Arquivo* f, int64_t pos, int64_t tam);
+[[nodiscard]] int NV_FileLock(NV_Arquivo* f, int64_t pos, int64_t tam, int flags);
+[[nodiscard]] int NV_FileUnlock(NV_Arquivo* f, int64_t pos, int64_t tam);
 
 // Holds a region lock for a scope.
 class NV_TravaRegiao {
@@ -27,7 +27,7 @@ class NV_TravaRegiao {
   NV_TravaRegiao& operator=(const NV_TravaRegiao&) = delete;
   ~NV_TravaRegiao() { Libera(); }
   // Tries once; 0 when taken.
-  int Trava(NV_Arquivo* f, int64_t pos, int64_t tam, int flags);
+  [[nodiscard]] int Trava(NV_Arquivo* f, int64_t pos, int64_t tam, int flags);
   void Libera();
   bool Travada() const { return arq_ != nullptr; }
  private:

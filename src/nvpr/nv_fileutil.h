@@ -10,12 +10,12 @@
 #include "nvpr/nv_time.h"
 
 // 1 if the path names an existing file or directory, else 0.
-int ExisteArquivo(const char* caminho);
+[[nodiscard]] int ExisteArquivo(const char* caminho);
 
 // Creates one directory, or with `recursivo` every missing level.  20 when a
 // level exists and is not a directory; 17 when the (non-recursive) directory
 // already exists.
-int NV_CriaDiretorio(const char* caminho, bool recursivo);
+[[nodiscard]] int NV_CriaDiretorio(const char* caminho, bool recursivo);
 
 enum : unsigned {
   NV_INFO_ID      = 0x01,
@@ -45,20 +45,20 @@ struct NV_InfoArquivo {
   std::string nome;
 };
 
-int NV_InfoArquivoCaminho(const char* caminho, unsigned itens, NV_InfoArquivo* info);
-int NV_InfoArquivoHandle(NV_Arquivo* f, unsigned itens, NV_InfoArquivo* info);
+[[nodiscard]] int NV_InfoArquivoCaminho(const char* caminho, unsigned itens, NV_InfoArquivo* info);
+[[nodiscard]] int NV_InfoArquivoHandle(NV_Arquivo* f, unsigned itens, NV_InfoArquivo* info);
 
 enum : int {
   NV_RENOMEIA_SUBSTITUI = 0x1,     // replace an existing target
   NV_RENOMEIA_NAO_SUBSTITUI = 0x2, // fail with 17 when the target exists
 };
 // Both flags together are refused with 22.
-int NV_Renomeia(const char* antigo, const char* novo, int flags);
+[[nodiscard]] int NV_Renomeia(const char* antigo, const char* novo, int flags);
 
 // Removes a file.  The plain form unlinks it; the other renames it to
 // "rm" + six random characters first, so the name is free at once even while
 // another handle keeps it open.
-int NV_Remove(const char* caminho, bool simples);
+[[nodiscard]] int NV_Remove(const char* caminho, bool simples);
 
 // Creates and opens (read-write, exclusive) a new file named
 // dir + "/" + prefixo + `aleatorios` random characters + sufixo.  The chosen
@@ -66,7 +66,7 @@ int NV_Remove(const char* caminho, bool simples);
 // reaches the same file through every other run-time call (NV_Renomeia,
 // NV_Remove, ...); NV_Caminho gives its Linux path.  36 when it would not
 // fit in nome, 22 for more than 255 random characters.
-int NV_ArquivoTemporario(const char* dir, const char* prefixo, int aleatorios,
+[[nodiscard]] int NV_ArquivoTemporario(const char* dir, const char* prefixo, int aleatorios,
                          const char* sufixo, NV_Arquivo* f, char* nome, size_t room);
 
 struct NV_EntradaDiretorio {
@@ -75,5 +75,5 @@ struct NV_EntradaDiretorio {
 };
 // The entries of `dir` whose names match the wildcard `padrao` ("*", "?",
 // without regard to case), without "." and "..", sorted by name.
-int NV_ListaDiretorio(const char* dir, const char* padrao,
+[[nodiscard]] int NV_ListaDiretorio(const char* dir, const char* padrao,
                       std::vector<NV_EntradaDiretorio>* saida);

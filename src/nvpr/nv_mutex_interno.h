@@ -4,5 +4,5 @@
 #include "nvpr/nv_process.h"
 
 // 0 and the number of levels released; 1 when the caller does not hold it.
-int NV_MutexLiberaTudo(NV_Mutex* mx, int* niveis);
+[[nodiscard]] int NV_MutexLiberaTudo(NV_Mutex* mx, int* niveis);
 void NV_MutexRetoma(NV_Mutex* mx, int niveis);

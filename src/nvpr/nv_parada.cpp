@@ -52,7 +52,8 @@ bool ParadaPedida() { return g_parada.pedida.load(); }
 bool EsperaParada(int64_t ms) {
   if (ParadaPedida()) return true;
   if (ms <= 0) return false;
-  PreparaParada();
+  // Without the event the sleep below serves.
+  (void)PreparaParada();
   const int fd = g_parada.evento.load();
   if (fd < 0) {
     NV_Sleep(ms);

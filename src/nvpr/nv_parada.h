@@ -8,12 +8,12 @@
 
 // Creates the eventfd; call once before installing the signal handlers.
 // Later calls do nothing.  0, or the code of the failed call.
-int PreparaParada();
+[[nodiscard]] int PreparaParada();
 // Asks for the stop.  Safe inside a signal handler.
 void PedeParada();
-bool ParadaPedida();
+[[nodiscard]] bool ParadaPedida();
 // Waits up to ms milliseconds, returning early (true) once a stop has been
 // asked for; false when the time passed without one.
-bool EsperaParada(int64_t ms);
+[[nodiscard]] bool EsperaParada(int64_t ms);
 // Forgets a stop request and closes the eventfd (tests).
 void ReiniciaParada();

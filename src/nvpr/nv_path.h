@@ -17,15 +17,15 @@
 
 // Resolves `caminho` into `saida` (room bytes, NUL-terminated).  Returns 0,
 // 22 for a null or empty path, 36 when the result does not fit.
-int NV_ResolveCaminho(const char* caminho, char* saida, size_t room);
+[[nodiscard]] int NV_ResolveCaminho(const char* caminho, char* saida, size_t room);
 
 // The same into a std::string: 0 or the code as above.
-int NV_ResolvePara(const char* caminho, std::string* saida);
+[[nodiscard]] int NV_ResolvePara(const char* caminho, std::string* saida);
 
 // The same into a std::string (for tools and tests); empty on failure.
-std::string NV_Caminho(const char* caminho);
+[[nodiscard]] std::string NV_Caminho(const char* caminho);
 
 // The drive root in use (KOVRA_DRIVE or "/") as an absolute path, without a
 // trailing "/" unless it is "/" itself; empty when the working directory
 // that a relative KOVRA_DRIVE needs cannot be read.
-std::string NV_RaizDrive();
+[[nodiscard]] std::string NV_RaizDrive();

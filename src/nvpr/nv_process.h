@@ -18,17 +18,19 @@ struct NV_Mutex {
   std::atomic<uint64_t> dono{0};   // number of the owning thread, 0 when free
   int profundidade = 0;            // levels held by dono (touched only by the owner)
 };
-int NV_MutexCreate(NV_Mutex* mx);
-int NV_MutexLock(NV_Mutex* mx);
-int NV_MutexTryLock(NV_Mutex* mx);    // 16 when another thread holds it
-int NV_MutexUnlock(NV_Mutex* mx);    // 1 when the caller does not hold it
-int NV_MutexDestroy(NV_Mutex* mx);
+[[nodiscard]] int NV_MutexCreate(NV_Mutex* mx);
+[[nodiscard]] int NV_MutexLock(NV_Mutex* mx);
+[[nodiscard]] int NV_MutexTryLock(NV_Mutex* mx);    // 16 when another thread holds it
+[[nodiscard]] int NV_MutexUnlock(NV_Mutex* mx);    // 1 when the caller does not hold it
+[[nodiscard]] int NV_MutexDestroy(NV_Mutex* mx);
 
 // Holds a mutex for a scope.
 class NV_Trava {
  public:
-  explicit NV_Trava(NV_Mutex* mx) : mx_(mx) { NV_MutexLock(mx_); }
-  ~NV_Trava() { NV_MutexUnlock(mx_); }
+  // Lock and unlock fail only for a null mutex or an unlock by a thread
+  // that does not hold it, neither of which a scope guard can meet.
+  explicit NV_Trava(NV_Mutex* mx) : mx_(mx) { (void)NV_MutexLock(mx_); }
+  ~NV_Trava() { (void)NV_MutexUnlock(mx_); }
   NV_Trava(const NV_Trava&) = delete;
   NV_Trava& operator=(const NV_Trava&) = delete;
  private:
@@ -39,7 +41,7 @@ class NV_Trava {
 using NV_Once = int;
 #define NV_ONCE_INIT 0
 // 0 the function ran now; 301 it had run before; 35 called again from inside it.
-int NV_OnceRun(NV_Once* guarda, void (*funcao)(void*), void* arg);
+[[nodiscard]] int NV_OnceRun(NV_Once* guarda, void (*funcao)(void*), void* arg);
 
 // ---- Time-out records (deadlines) ----
 enum : int { NV_TIMEOUT_SEM_LIMITE = 0, NV_TIMEOUT_NAO_INICIADO = 1, NV_TIMEOUT_INICIADO = 2 };
@@ -51,7 +53,7 @@ struct NV_Timeout {
 void NV_TimeoutInicia(NV_Timeout* t, int64_t ms);   // not started, duration ms (< 0 as 0)
 void NV_TimeoutSemLimite(NV_Timeout* t);
 // Milliseconds left (0 once passed; -1 without limit).  Starts the record.
-int64_t NV_TimeoutRestante(NV_Timeout* t);
+[[nodiscard]] int64_t NV_TimeoutRestante(NV_Timeout* t);
 
 // ---- Condition variables (emulated over a semaphore).  A wait releases
 // every level of the recursive NV_Mutex that the caller holds and takes
@@ -60,14 +62,14 @@ struct NV_CondImpl;
 struct NV_Cond {
   NV_CondImpl* impl = nullptr;
 };
-int NV_CondCreate(NV_Cond* c);
+[[nodiscard]] int NV_CondCreate(NV_Cond* c);
 // 0 woken, 110 time-out.  The record is a deadline shared by repeated waits.
-int NV_CondWait(NV_Cond* c, NV_Mutex* mx, NV_Timeout* t);
+[[nodiscard]] int NV_CondWait(NV_Cond* c, NV_Mutex* mx, NV_Timeout* t);
 // ms < 0 waits without limit.
-int NV_CondWaitMs(NV_Cond* c, NV_Mutex* mx, int64_t ms);
-int NV_CondSignal(NV_Cond* c);
-int NV_CondBroadcast(NV_Cond* c);
-int NV_CondDestroy(NV_Cond* c);
+[[nodiscard]] int NV_CondWaitMs(NV_Cond* c, NV_Mutex* mx, int64_t ms);
+[[nodiscard]] int NV_CondSignal(NV_Cond* c);
+[[nodiscard]] int NV_CondBroadcast(NV_Cond* c);
+[[nodiscard]] int NV_CondDestroy(NV_Cond* c);
 
 // ---- Threads ----
 using NV_FuncaoThread = int (*)(void* dados);
@@ -78,26 +80,28 @@ struct NV_Thread {
 // With tam > 0 the user data is copied into the thread's own block, so the
 // caller's data may go away.  Without `juntar` the thread is released when it
 // ends (the NV_Thread may be discarded).
+[[nodiscard]]
 int NV_ThreadStart(NV_Thread* t, NV_FuncaoThread funcao, const void* dados, size_t tam,
                    bool juntar);
-int NV_ThreadJoin(NV_Thread* t, int* resultado);
+[[nodiscard]] int NV_ThreadJoin(NV_Thread* t, int* resultado);
 
-int NV_Sleep(int64_t ms);
+// Sleeps ms milliseconds; 0 or less yields the processor.  It cannot fail.
+void NV_Sleep(int64_t ms);
 
 enum : int { NV_UNID_NS = 1, NV_UNID_US = 2, NV_UNID_MS = 3, NV_UNID_S = 4 };
 // later - earlier (monotonic ns values) in the unit.
-int64_t NV_DiferencaTempo(int64_t anterior, int64_t posterior, int unidade);
+[[nodiscard]] int64_t NV_DiferencaTempo(int64_t anterior, int64_t posterior, int unidade);
 
 // ---- Semaphores ----
 struct NV_SemaforoImpl;
 struct NV_Semaforo {
   NV_SemaforoImpl* impl = nullptr;
 };
-int NV_SemaforoCreate(NV_Semaforo* s, int inicial, int maximo);
+[[nodiscard]] int NV_SemaforoCreate(NV_Semaforo* s, int inicial, int maximo);
 // ms < 0 waits without limit; 110 on time-out.
-int NV_SemaforoWait(NV_Semaforo* s, int64_t ms);
-int NV_SemaforoPost(NV_Semaforo* s, int n);   // 75 past the maximum
-int NV_SemaforoDestroy(NV_Semaforo* s);
+[[nodiscard]] int NV_SemaforoWait(NV_Semaforo* s, int64_t ms);
+[[nodiscard]] int NV_SemaforoPost(NV_Semaforo* s, int n);   // 75 past the maximum
+[[nodiscard]] int NV_SemaforoDestroy(NV_Semaforo* s);
 
 // ---- Per-thread data, created on first need ----
 struct NV_DadosThread {
@@ -106,4 +110,4 @@ struct NV_DadosThread {
   bool aleatorio_semeado = false;
 };
 // The calling thread's block (never null).
-NV_DadosThread* NV_DadosDaThread();
+[[nodiscard]] NV_DadosThread* NV_DadosDaThread();

@@ -58,7 +58,7 @@ int NV_CondWait(NV_Cond* c, NV_Mutex* mx, NV_Timeout* t) {
       // as the wait ran out.  Posts are made under this mutex and each
       // granted waiter takes one, so one is still there for this waiter:
       // take it and report the wake.
-      NV_SemaforoWait(&p->sem, 0);
+      (void)NV_SemaforoWait(&p->sem, 0);
       p->concedidos--;
       rc = NV_OK;
     }
@@ -96,6 +96,6 @@ int NV_CondDestroy(NV_Cond* c) {
   if (c == nullptr) return NV_EINVAL;
   std::unique_ptr<NV_CondImpl> dono(c->impl);
   c->impl = nullptr;
-  if (dono) NV_SemaforoDestroy(&dono->sem);
+  if (dono) (void)NV_SemaforoDestroy(&dono->sem);
   return NV_OK;
 }

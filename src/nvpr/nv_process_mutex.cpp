@@ -71,10 +71,10 @@ int NV_MutexLiberaTudo(NV_Mutex* mx, int* niveis) {
   if (!DonoEEsta(mx)) return NV_EPERM;
   int n = mx->profundidade;
   *niveis = n;
-  for (int i = 0; i < n; i++) NV_MutexUnlock(mx);
+  for (int i = 0; i < n; i++) (void)NV_MutexUnlock(mx);
   return NV_OK;
 }
 
 void NV_MutexRetoma(NV_Mutex* mx, int niveis) {
-  for (int i = 0; i < niveis; i++) NV_MutexLock(mx);
+  for (int i = 0; i < niveis; i++) (void)NV_MutexLock(mx);
 }

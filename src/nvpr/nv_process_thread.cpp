@@ -76,10 +76,9 @@ int NV_ThreadJoin(NV_Thread* t, int* resultado) {
   return NV_OK;
 }
 
-int NV_Sleep(int64_t ms) {
+void NV_Sleep(int64_t ms) {
   if (ms <= 0) std::this_thread::yield();
   else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  return NV_OK;
 }
 
 int64_t NV_DiferencaTempo(int64_t anterior, int64_t posterior, int unidade) {

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-uint32_t NV_Aleatorio();
+[[nodiscard]] uint32_t NV_Aleatorio();
 // A number in 0 .. limite-1.
-uint32_t NV_AleatorioAte(uint32_t limite);
+[[nodiscard]] uint32_t NV_AleatorioAte(uint32_t limite);
 // n characters from "_0-9A-Za-z" into buf (no terminator).
 void NV_CaracteresAleatorios(char* buf, int n);

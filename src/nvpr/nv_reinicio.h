@@ -21,15 +21,15 @@ struct NV_Reinicio {
 
 inline constexpr int kMaxReinicios = 48;
 
-bool NV_RegistraReinicio(const char* nome, int camada, void (*reinicia)());
+[[nodiscard]] bool NV_RegistraReinicio(const char* nome, int camada, void (*reinicia)());
 
 // Runs every entered reset: the highest layer first, and within a layer in
 // the order of the names, so the order never depends on the link.
 void NV_ReiniciaTudo();
 
 // The entries, in the order NV_ReiniciaTudo runs them (tests, diagnostics).
-int NV_NumReinicios();
-const NV_Reinicio* NV_TabReinicios();
+[[nodiscard]] int NV_NumReinicios();
+[[nodiscard]] const NV_Reinicio* NV_TabReinicios();
 
 #define NV_REINICIO(nome, camada, funcao) \
   [[maybe_unused]] static const bool kReinicio_##nome = NV_RegistraReinicio(#nome, camada, funcao)

@@ -17,20 +17,20 @@ struct NV_DataHora {
 };
 
 // Wall clock: milliseconds since 1970-01-01 UTC.
-int64_t NV_AgoraMs();
+[[nodiscard]] int64_t NV_AgoraMs();
 // Wall clock in seconds since 1970-01-01 UTC.
-int64_t NV_AgoraSeg();
+[[nodiscard]] int64_t NV_AgoraSeg();
 // Local date and time of now.
 void NV_HoraLocal(NV_DataHora* dh);
 // Local (or UTC) broken-down form of an instant in seconds.
 void NV_ConverteHora(int64_t epoch_seg, bool utc, NV_DataHora* dh);
 // Seconds since the epoch of a local date and time (mktime rules).
-int64_t NV_HoraParaEpoch(const NV_DataHora* dh);
+[[nodiscard]] int64_t NV_HoraParaEpoch(const NV_DataHora* dh);
 // strftime of the local time of now into buf; returns the length.
-int NV_FormataHoraLocal(char* buf, int room, const char* formato);
+[[nodiscard]] int NV_FormataHoraLocal(char* buf, int room, const char* formato);
 
 // Monotonic clock in nanoseconds.
-int64_t NV_RelogioMonotonico();
+[[nodiscard]] int64_t NV_RelogioMonotonico();
 
 // Test control.  NV_RelogioFixa freezes the wall clock at epoch_ms (it moves
 // only through NV_RelogioAvanca); NV_RelogioAvanca moves the wall clock (and

@@ -67,4 +67,4 @@ void NV_TraceReinicia();
 
 // Dispatches one record: 0 when handled, 301 (NV_FINISHED) when dropped
 // because the same thread is already inside the dispatcher.
-int RegistraTrace(const NV_TraceRegistro* reg);
+[[nodiscard]] int RegistraTrace(const NV_TraceRegistro* reg);

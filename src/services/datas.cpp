@@ -29,10 +29,11 @@ void EscreveData(int ano, int mes, int dia, char saida[9]) {
 
 }  // namespace
 
-void DataMMDD(char saida[5]) { NV_FormataHoraLocal(saida, 5, "%m%d"); }
-void HoraHHMMSS(char saida[7]) { NV_FormataHoraLocal(saida, 7, "%H%M%S"); }
-void DataMMDDAA(char saida[9]) { NV_FormataHoraLocal(saida, 9, "%m/%d/%y"); }
-void HoraHHMMSSPontos(char saida[9]) { NV_FormataHoraLocal(saida, 9, "%H:%M:%S"); }
+// An empty text when the clock cannot be read.
+void DataMMDD(char saida[5]) { (void)NV_FormataHoraLocal(saida, 5, "%m%d"); }
+void HoraHHMMSS(char saida[7]) { (void)NV_FormataHoraLocal(saida, 7, "%H%M%S"); }
+void DataMMDDAA(char saida[9]) { (void)NV_FormataHoraLocal(saida, 9, "%m/%d/%y"); }
+void HoraHHMMSSPontos(char saida[9]) { (void)NV_FormataHoraLocal(saida, 9, "%H:%M:%S"); }
 
 void ProximaDataAnual(const char* mmdd, char saida[9]) {
   int mes = 0, dia = 0;

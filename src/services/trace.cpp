@@ -70,7 +70,8 @@ void PreencheCampo(char* campo, size_t room, const char* texto) {
 }
 
 void PreparaSpool(void*) {
-  NV_CriaDiretorio(kDirSpool, true);
+  // A directory that cannot be made shows in the open of the spool file.
+  (void)NV_CriaDiretorio(kDirSpool, true);
   PreencheCampo(g_trace.origem, sizeof g_trace.origem, kOrigemPadrao);
 }
 
@@ -87,7 +88,7 @@ int CriaTemporario(NV_Arquivo* f, char* nome, size_t room) {
 // renamed without replacement to the first free "arq_NNNN.msg".  Two writers
 // at once each rename their own file, so they never share a number.
 void EscreveLinhaSpool(const char* texto) {
-  NV_OnceRun(&g_trace.preparo_spool, PreparaSpool, nullptr);
+  (void)NV_OnceRun(&g_trace.preparo_spool, PreparaSpool, nullptr);
   RegistroSpool reg;
   std::memcpy(reg.origem, g_trace.origem, sizeof reg.origem);
   PreencheCampo(reg.texto, sizeof reg.texto, texto);
@@ -109,7 +110,7 @@ void EscreveLinhaSpool(const char* texto) {
       if (rc != NV_EEXIST) break;  // not a taken name: no other name would do
     }
   }
-  NV_Remove(temporario, true);
+  (void)NV_Remove(temporario, true);
 }
 
 int TrataMensagem(const NV_TraceVar* var) {
@@ -158,7 +159,7 @@ int TratadorPadrao(const NV_TraceRegistro* reg) {
 
 void InstalaTratador(void*) { NV_InstalaTratadorTrace(TratadorPadrao); }
 
-void Prepara() { NV_OnceRun(&g_trace.preparo, InstalaTratador, nullptr); }
+void Prepara() { (void)NV_OnceRun(&g_trace.preparo, InstalaTratador, nullptr); }
 
 }  // namespace
 
@@ -166,7 +167,8 @@ void EscreveMensagem(const char* texto) {
   Prepara();
   NV_TraceVarMensagem var{{kVarMensagem, nullptr}, texto != nullptr ? texto : ""};
   NV_TraceRegistro reg{kTipoRegistro, kCtxMensagem, kNivelMensagem, nullptr, nullptr, 0, &var.var};
-  RegistraTrace(&reg);
+  // The message log is the last channel: its failure has nowhere to go.
+  (void)RegistraTrace(&reg);
 }
 
 void EscreveMensagemF(const char* formato, ...) {
@@ -185,7 +187,8 @@ void GravaAudit(uint8_t tipo, const void* dados, size_t tam, const MascaraAudit*
   Prepara();
   NV_TraceVarAudit var{{kVarAudit, nullptr}, tipo, dados, tam, mascaras, num_mascaras, linha, arquivo};
   NV_TraceRegistro reg{kTipoRegistro, kCtxAudit, kNivelMensagem, nullptr, arquivo, linha, &var.var};
-  RegistraTrace(&reg);
+  // Audit failures never reach the flows.
+  (void)RegistraTrace(&reg);
 }
 
 void InstalaGravadorAudit(GravadorAudit gravador) {

@@ -78,7 +78,7 @@ int AbreExistente(const char* caminho, int tam, NV_Arquivo* f) {
   int64_t tamanho = 0;
   rc = NV_FileSize(f, &tamanho);
   if (rc == NV_OK && tamanho < tam) rc = LOG_ARQUIVO_CURTO;
-  if (rc != NV_OK) NV_FileClose(f);
+  if (rc != NV_OK) (void)NV_FileClose(f);
   return rc;
 }
 
@@ -98,9 +98,10 @@ int CriaArquivoLog(const char* dir, const char* caminho, int tam, int64_t reserv
   rc = NV_FileWriteAt(&f, 0, cabecalho, std::strlen(cabecalho) + 1, &escritos);
   if (rc == NV_OK) rc = EstendeComZeros(&f, (1 + reservados) * tam);
   if (rc == NV_OK) rc = NV_FileFlush(&f);
-  NV_FileClose(&f);
+  // The result that counts is the flush above.
+  (void)NV_FileClose(&f);
   if (rc == NV_OK) rc = NV_Renomeia(temp, caminho, NV_RENOMEIA_NAO_SUBSTITUI);
-  if (rc != NV_OK) NV_Remove(temp, true);
+  if (rc != NV_OK) (void)NV_Remove(temp, true);
   return rc;
 }
 
@@ -138,7 +139,7 @@ int TentaAbrir(const NomesLog& n, int data, bool cria, NV_Arquivo* p, NV_Arquivo
   // The secondary file is created with its header slot when missing, also
   // for a read, so that a primary file made by another process is usable.
   rc = AbreOuCria(n.dir, n.secundario, e.def.TamanhoSecundario, 0, data, s);
-  if (rc != NV_OK) NV_FileClose(p);
+  if (rc != NV_OK) (void)NV_FileClose(p);
   return rc;
 }
 
@@ -184,7 +185,8 @@ int AbreArquivosLog(const char* emp, const char* term, int data, bool cria, NV_A
   if (rc != 0) return -rc;
   // Only an operation that may create the day's files creates directories:
   // a read of a missing directory finds no file and leaves nothing behind.
-  if (cria) NV_CriaDiretorio(nomes.dir, true);
+  // A directory that cannot be made shows in the open below.
+  if (cria) (void)NV_CriaDiretorio(nomes.dir, true);
   const int tentativas = cria ? std::max(1, g_log.tentativas_abertura) : 1;
   for (int t = 0; t < tentativas; t++) {
     if (t > 0) NV_Sleep(g_log.intervalo_abertura_ms);

@@ -125,7 +125,7 @@ bool LeTipo(EstadoLog* e, int rede) {
 void CriaDiretorioEmpresas(const EstadoLog& e) {
   char dir[kTamCaminhoLog];
   std::snprintf(dir, sizeof dir, "%s/empresas", e.raiz);
-  NV_CriaDiretorio(dir, true);
+  (void)NV_CriaDiretorio(dir, true);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ inline constexpr size_t kPassoTabela = 1000;     // both tables grow by this
 // full and may not (or, out of memory, cannot) grow, and the caller must
 // make room itself.
 template <typename T>
-bool CresceTabela(std::vector<T>* tab, size_t maximo) {
+[[nodiscard]] bool CresceTabela(std::vector<T>* tab, size_t maximo) {
   if (tab->size() < tab->capacity()) return true;
   if (tab->size() + kPassoTabela > maximo) return false;
   try {

@@ -38,7 +38,7 @@ int LocalizaNsu(const char* empresa, const char* nsu, const char* mmdd, const NV
   if ((rc = ArquivosDaData(empresa, nullptr, *data, false, agora, arquivos)) != 0) return rc;
   if (!NsuDoDia(nsu, DiaDe(*data))) return LOG_NAO_EXISTE;
   int dia = 0;
-  SlotDoNsu(nsu, slot, &dia);
+  if (SlotDoNsu(nsu, slot, &dia) != 0) return LOG_NAO_EXISTE;
   return *slot == 0 ? LOG_NAO_EXISTE : 0;
 }
 

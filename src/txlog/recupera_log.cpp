@@ -9,6 +9,7 @@
 
 #include "nvpr/nv_fileutil.h"
 #include "services/texto.h"
+#include "services/trace.h"
 #include "txlog/arquivos_log.h"
 #include "txlog/datas_log.h"
 #include "txlog/operacoes_log.h"
@@ -103,10 +104,17 @@ void RecuperaArquivo(const ArquivoRecuperar& a, void* principal, void* secundari
     // damaged slot does not leave the transactions after it unsettled.
     if (rc != 0 && !(rc == 1 && v.slot_lido == slot)) break;
     const int r = funcao(principal, secundario, a.mmdd);
-    if (r & kRecuperaRegrava) RegravaCorrenteLog(&v, principal, secundario);
+    // The walk goes on after a failed rewrite, but the record stays pending
+    // on disk: the operator is told which one.
+    if (r & kRecuperaRegrava) {
+      const int rc_regrava = RegravaCorrenteLog(&v, principal, secundario);
+      if (rc_regrava != 0)
+        EscreveMensagemF("Erro %d ao regravar o slot %lld de %.8s %s na recuperacao da Log",
+                         rc_regrava, static_cast<long long>(v.slot_lido), a.empresa, a.mmdd);
+    }
     if ((r & ~kRecuperaRegrava) == 1) break;
   }
-  FechaVarreduraLog(&v);
+  (void)FechaVarreduraLog(&v);
 }
 
 }  // namespace
@@ -120,7 +128,7 @@ int RecuperaPendentesLog(void* principal, void* secundario, int arquivos_por_dir
     const EstadoLog& e = g_log;
     if (!e.definido) return LOG_RECUPERA_SEM_DEFINICAO;
     MomentoLog m;
-    MomentoAtual(&m);
+    (void)MomentoAtual(&m);
     hoje = DataDe(m.local);
     std::memcpy(c.raiz, e.raiz, sizeof c.raiz);
     std::memcpy(c.ext_principal, e.ext_principal, sizeof c.ext_principal);

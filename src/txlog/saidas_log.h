@@ -17,7 +17,7 @@ struct MomentoLog {
 };
 
 // Bytes a code writes into its destination; 0 for an unknown code.
-size_t TamanhoSaida(int codigo);
+[[nodiscard]] size_t TamanhoSaida(int codigo);
 
 // Writes the value of one code.
 void PreencheSaida(int codigo, void* destino, const char nsu[6], const MomentoLog& m);

@@ -60,19 +60,19 @@ struct DefinicaoLog {
 // network 77, card number at 57 (20 bytes), no secondary protected area.
 void DefinicaoLogModulo(DefinicaoLog* def);
 // The module's filter: Rede 77 and CodTrn neither 12 nor 1.
-bool FiltroSecundarioModulo(const void* principal);
+[[nodiscard]] bool FiltroSecundarioModulo(const void* principal);
 
 // Reads the log configuration (conflog.ini, kovracfg.ini, geral.001),
 // checks the definition and keeps it.  0, or non-zero when the definition or
 // the configuration is invalid.  Must succeed before any other operation.
-int DefineLog(const DefinicaoLog* def);
+[[nodiscard]] int DefineLog(const DefinicaoLog* def);
 
 // The ranges of the secondary record that the mirror log carries: (0, n)
 // when n > 0, then each pair with a length above 0 and a start inside the
 // secondary record, at most 50 in all, each cut at the record's end.
 // Replaces the ranges of the previous call; DefineLog clears them.  0, or 22
 // when the log has no secondary files defined.
-int DefineFaixasEspelho(int n, const FaixaEspelho* pares, size_t num_pares);
+[[nodiscard]] int DefineFaixasEspelho(int n, const FaixaEspelho* pares, size_t num_pares);
 
 // ---- GravaLog output codes ----
 // Text values end with a zero byte (the destination needs one byte more);
@@ -116,7 +116,7 @@ struct SaidaLog {
 // secondary slot number is stored in the primary record.  On failure the
 // destinations and the primary record's slot number are given back as they
 // were, so a failed write never hands out its NSU.
-int GravaLog(const char* empresa, void* principal, const void* secundario,
+[[nodiscard]] int GravaLog(const char* empresa, void* principal, const void* secundario,
              const SaidaLog* saidas);
 
 // Reads the record of an NSU.  Without a date the day is derived from the
@@ -124,19 +124,20 @@ int GravaLog(const char* empresa, void* principal, const void* secundario,
 // NSU is not of that date; 22 bad MMDD; the negative file error when the
 // day's file is missing or shorter than one record; NV_EIO when the slot
 // stays short after five reads.
-int LeLog(const char* empresa, void* principal, void* secundario, const char* nsu,
+[[nodiscard]] int LeLog(const char* empresa, void* principal, void* secundario, const char* nsu,
           const char* mmdd);
 
 // Registers or refreshes (company, establishment code of 15 characters).
-int AssociaEstabelecimento(const char* empresa, const char* estabelecimento);
+[[nodiscard]] int AssociaEstabelecimento(const char* empresa, const char* estabelecimento);
 // 1 when the code is not in the index, else LeLog for the company found.
+[[nodiscard]]
 int LeLogPorEstabelecimento(const char* estabelecimento, void* principal, void* secundario,
                             const char* nsu, const char* mmdd);
 
 // Rewrites the record of an NSU in its own slot.  A secondary record goes to
 // the slot named by the primary record's IndiceSecundario, or to a new slot
 // (whose number is then stored in `principal`) when that is 0.
-int RegravaLog(const char* empresa, void* principal, const void* secundario,
+[[nodiscard]] int RegravaLog(const char* empresa, void* principal, const void* secundario,
                const char* nsu, const char* mmdd);
 
 // ---- Scans of one company's day file ----
@@ -168,12 +169,14 @@ struct VarreduraLog {
 // Opens a scan of the company's file of MMDD (this year when the current
 // month is MM or later, else last year).  0, the negative file error, 22 for
 // a bad MMDD, -1050, or -1020 before DefineLog.
+[[nodiscard]]
 int AbreVarreduraLog(VarreduraLog* v, const char* empresa, const char* mmdd, int direcao);
 // 0 and the next record; 2 at the end; 1 on a read error.
-int ProximoLog(VarreduraLog* v, void* principal, void* secundario);
+[[nodiscard]] int ProximoLog(VarreduraLog* v, void* principal, void* secundario);
 // Rewrites the record last returned by ProximoLog: 0, or 1 when it failed.
+[[nodiscard]]
 int RegravaCorrenteLog(VarreduraLog* v, const void* principal, const void* secundario);
-int FechaVarreduraLog(VarreduraLog* v);
+[[nodiscard]] int FechaVarreduraLog(VarreduraLog* v);
 
 // ---- Start-up recovery ----
 // Bit 15 of the recovery function's result asks for the record to be
@@ -183,6 +186,7 @@ using FuncaoRecuperaLog = int (*)(void* principal, void* secundario, const char*
 
 // Walks the most recent `arquivos_por_diretorio` primary files of every log
 // directory forward and calls `funcao` for each slot.  0, or -1040.
+[[nodiscard]]
 int RecuperaPendentesLog(void* principal, void* secundario, int arquivos_por_diretorio,
                          FuncaoRecuperaLog funcao);
 

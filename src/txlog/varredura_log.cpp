@@ -15,12 +15,12 @@
 
 int AbreVarreduraLog(VarreduraLog* v, const char* empresa, const char* mmdd, int direcao) {
   if (v == nullptr) return NV_EINVAL;
-  FechaVarreduraLog(v);
+  (void)FechaVarreduraLog(v);
   NV_Trava trava(&g_mutex_log);
   const EstadoLog& e = g_log;
   if (!e.definido) return LOG_LE_SEM_DEFINICAO;
   MomentoLog m;
-  MomentoAtual(&m);
+  (void)MomentoAtual(&m);
   int data = 0;
   int rc = DataDaVarredura(mmdd, m.local, &data);
   if (rc != 0) return rc;
@@ -30,7 +30,7 @@ int AbreVarreduraLog(VarreduraLog* v, const char* empresa, const char* mmdd, int
   if (rc != 0) return rc;
   int64_t slots = 0;
   if (ContaSlots(&v->principal, e.def.TamanhoPrincipal, &slots) != 0) {
-    FechaVarreduraLog(v);
+    (void)FechaVarreduraLog(v);
     return LOG_TAMANHO_INDISPONIVEL;
   }
   std::memset(v->empresa, 0, sizeof v->empresa);
@@ -140,8 +140,8 @@ int RegravaCorrenteLog(VarreduraLog* v, const void* principal, const void* secun
 
 int FechaVarreduraLog(VarreduraLog* v) {
   if (v == nullptr) return NV_EINVAL;
-  if (v->principal.valido) NV_FileClose(&v->principal);
-  if (v->secundario.valido) NV_FileClose(&v->secundario);
+  if (v->principal.valido) (void)NV_FileClose(&v->principal);
+  if (v->secundario.valido) (void)NV_FileClose(&v->secundario);
   v->tem_secundario = false;
   v->bloco.clear();
   v->bloco_slots = 0;

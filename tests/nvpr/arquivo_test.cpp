@@ -82,7 +82,7 @@ TEST_F(Arquivo, OpenFlags) {
   ASSERT_EQ(NV_FileOpen(&f, "x.dat", NV_O_WRONLY | NV_O_APPEND), NV_OK);
   ASSERT_EQ(NV_FileWrite(&f, "45", 2, &n), NV_OK);
   ASSERT_EQ(NV_FileOpen(&f, "x.dat", NV_O_WRONLY | NV_O_TRUNC), NV_OK);
-  NV_FileClose(&f);
+  EXPECT_EQ(NV_FileClose(&f), NV_OK);
   EXPECT_EQ(drive.le("kovra/bin/x.dat"), "");
 }
 
@@ -90,7 +90,7 @@ TEST_F(Arquivo, NewFilesBelongToTheOwnerOnly) {
   NV_Arquivo f;
   ASSERT_EQ(NV_FileOpen(&f, "p.dat", NV_O_WRONLY | NV_O_CREAT), NV_OK);
   ASSERT_EQ(NV_FileOpenModo(&f, "q.dat", NV_O_WRONLY | NV_O_CREAT, 0640), NV_OK);
-  NV_FileClose(&f);
+  EXPECT_EQ(NV_FileClose(&f), NV_OK);
   struct stat st;
   ASSERT_EQ(stat(drive.caminho("kovra/bin/p.dat").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);

@@ -35,7 +35,7 @@ TEST(Mutex, LockedTwiceAndUnlockedTwiceIsFree) {
   EXPECT_EQ(NV_MutexUnlock(&mx), NV_OK);
   EXPECT_EQ(NoutraThread([&] {
               int r = NV_MutexTryLock(&mx);
-              if (r == NV_OK) NV_MutexUnlock(&mx);
+              if (r == NV_OK) (void)NV_MutexUnlock(&mx);
               return r;
             }),
             NV_OK);
@@ -53,7 +53,7 @@ TEST(Mutex, StaticMutexNeedsNoCreation) {
 TEST(Mutex, UnlockByAThreadThatDoesNotHoldItIsRefused) {
   NV_Mutex mx;
   EXPECT_EQ(NV_MutexUnlock(&mx), NV_EPERM);
-  NV_MutexLock(&mx);
+  (void)NV_MutexLock(&mx);
   EXPECT_EQ(NoutraThread([&] { return NV_MutexUnlock(&mx); }), NV_EPERM);
   EXPECT_EQ(NV_MutexDestroy(&mx), NV_EBUSY);
   EXPECT_EQ(NV_MutexUnlock(&mx), NV_OK);
@@ -128,7 +128,7 @@ struct Cond : ::testing::Test {
   NV_Cond c;
   void SetUp() override { ASSERT_EQ(NV_CondCreate(&c), NV_OK); }
   void TearDown() override {
-    NV_CondDestroy(&c);
+    (void)NV_CondDestroy(&c);
     NV_RelogioReal();
   }
 };
@@ -152,10 +152,10 @@ TEST_F(Cond, TimeoutRecordIsADeadline) {
 }
 
 TEST_F(Cond, WaitTimesOutWith110AndKeepsTheMutex) {
-  NV_MutexLock(&mx);
+  (void)NV_MutexLock(&mx);
   EXPECT_EQ(NV_CondWaitMs(&c, &mx, 5), NV_ETIMEDOUT);
   EXPECT_EQ(NoutraThread([&] { return NV_MutexTryLock(&mx); }), NV_EBUSY);
-  NV_MutexUnlock(&mx);
+  (void)NV_MutexUnlock(&mx);
   EXPECT_EQ(NV_CondWaitMs(&c, &mx, 5), NV_EPERM);   // the caller must hold it
 }
 
@@ -167,12 +167,12 @@ TEST_F(Cond, AWaitAfterAWakeWaitsOnlyForWhatIsLeft) {
   std::atomic<bool> esperando{false};
   std::thread acorda([&] {
     while (!esperando) std::this_thread::yield();
-    NV_MutexLock(&mx);   // the waiter has released it: it is in the wait
+    (void)NV_MutexLock(&mx);   // the waiter has released it: it is in the wait
     NV_RelogioAvanca(60);
-    NV_CondSignal(&c);
-    NV_MutexUnlock(&mx);
+    (void)NV_CondSignal(&c);
+    (void)NV_MutexUnlock(&mx);
   });
-  NV_MutexLock(&mx);
+  (void)NV_MutexLock(&mx);
   esperando = true;
   EXPECT_EQ(NV_CondWait(&c, &mx, &t), NV_OK);
   acorda.join();
@@ -183,18 +183,18 @@ TEST_F(Cond, AWaitAfterAWakeWaitsOnlyForWhatIsLeft) {
   EXPECT_LE(NV_DiferencaTempo(antes, NV_RelogioMonotonico(), NV_UNID_MS), 40 + 1000)
       << "a generous bound: the wait must not start the 100 ms again";
   EXPECT_EQ(NV_TimeoutRestante(&t), 0);
-  NV_MutexUnlock(&mx);
+  (void)NV_MutexUnlock(&mx);
 }
 
 TEST_F(Cond, RecursivelyHeldMutexIsReleasedForTheWait) {
-  NV_MutexLock(&mx);
-  NV_MutexLock(&mx);
+  (void)NV_MutexLock(&mx);
+  (void)NV_MutexLock(&mx);
   bool pronto = false;
   std::thread sinal([&] {
-    NV_MutexLock(&mx);   // possible only while the waiter waits
+    (void)NV_MutexLock(&mx);   // possible only while the waiter waits
     pronto = true;
-    NV_CondSignal(&c);
-    NV_MutexUnlock(&mx);
+    (void)NV_CondSignal(&c);
+    (void)NV_MutexUnlock(&mx);
   });
   while (!pronto) ASSERT_EQ(NV_CondWaitMs(&c, &mx, -1), NV_OK);
   sinal.join();
@@ -205,9 +205,9 @@ TEST_F(Cond, RecursivelyHeldMutexIsReleasedForTheWait) {
 
 TEST_F(Cond, BroadcastWakesEveryWaiterAndAWakeWithoutWaitersIsLost) {
   EXPECT_EQ(NV_CondSignal(&c), NV_OK);   // nobody waits: nothing is kept
-  NV_MutexLock(&mx);
+  (void)NV_MutexLock(&mx);
   EXPECT_EQ(NV_CondWaitMs(&c, &mx, 1), NV_ETIMEDOUT);
-  NV_MutexUnlock(&mx);
+  (void)NV_MutexUnlock(&mx);
 
   constexpr int kN = 4;
   int acordados = 0;
@@ -218,14 +218,14 @@ TEST_F(Cond, BroadcastWakesEveryWaiterAndAWakeWithoutWaitersIsLost) {
     t = std::thread([&] {
       NV_Trava tr(&mx);
       esperando++;
-      while (!liberado) NV_CondWaitMs(&c, &mx, -1);
+      while (!liberado) (void)NV_CondWaitMs(&c, &mx, -1);
       acordados++;
     });
   for (;;) {
     NV_Trava tr(&mx);
     if (esperando == kN) {
       liberado = true;
-      NV_CondBroadcast(&c);
+      (void)NV_CondBroadcast(&c);
       break;
     }
   }
@@ -239,18 +239,18 @@ TEST_F(Cond, ManyProducersAndConsumersLoseNoWake) {
   auto consome = [&] {
     NV_Trava tr(&mx);
     for (;;) {
-      while (fila == 0 && consumidos < kItens) NV_CondWaitMs(&c, &mx, 50);
+      while (fila == 0 && consumidos < kItens) (void)NV_CondWaitMs(&c, &mx, 50);
       if (consumidos >= kItens) return;
       fila--;
       consumidos++;
-      if (consumidos == kItens) NV_CondBroadcast(&c);
+      if (consumidos == kItens) (void)NV_CondBroadcast(&c);
     }
   };
   auto produz = [&] {
     for (int i = 0; i < kItens / 2; i++) {
       NV_Trava tr(&mx);
       fila++;
-      NV_CondSignal(&c);
+      (void)NV_CondSignal(&c);
     }
   };
   std::thread c1(consome), c2(consome), p1(produz), p2(produz);
@@ -275,7 +275,7 @@ TEST(Semaforo, CountsAndLimits) {
   EXPECT_EQ(NV_SemaforoPost(&s, 0), NV_EINVAL);
   EXPECT_EQ(NV_SemaforoWait(&s, -1), NV_OK);
   EXPECT_EQ(NV_SemaforoWait(&s, INT64_MAX), NV_OK);   // no overflow in the clock arithmetic
-  std::thread t([&] { NV_SemaforoPost(&s, 1); });
+  std::thread t([&] { (void)NV_SemaforoPost(&s, 1); });
   EXPECT_EQ(NV_SemaforoWait(&s, -1), NV_OK);
   t.join();
   EXPECT_EQ(NV_SemaforoDestroy(&s), NV_OK);
@@ -290,7 +290,7 @@ struct Bloco {
 
 int LeBloco(void* p) {
   auto* b = static_cast<Bloco*>(p);
-  NV_SemaforoWait(b->comeca, -1);
+  (void)NV_SemaforoWait(b->comeca, -1);
   return std::strcmp(b->texto, "dados do chamador") == 0 ? 42 : -1;
 }
 
@@ -305,17 +305,17 @@ TEST(Thread, CopiedUserDataOutlivesTheCaller) {
     ASSERT_EQ(NV_ThreadStart(&t, LeBloco, &b, sizeof b, true), NV_OK);
     std::memset(b.texto, 'X', sizeof b.texto);   // the caller's copy goes away
   }
-  NV_SemaforoPost(&comeca, 1);
+  (void)NV_SemaforoPost(&comeca, 1);
   int r = 0;
   ASSERT_EQ(NV_ThreadJoin(&t, &r), NV_OK);
   EXPECT_EQ(r, 42);
   EXPECT_EQ(t.impl, nullptr);
   EXPECT_EQ(NV_ThreadJoin(&t, &r), NV_EINVAL);
-  NV_SemaforoDestroy(&comeca);
+  (void)NV_SemaforoDestroy(&comeca);
 }
 
 int Sinaliza(void* p) {
-  NV_SemaforoPost(static_cast<NV_Semaforo*>(p), 1);
+  (void)NV_SemaforoPost(static_cast<NV_Semaforo*>(p), 1);
   return 0;
 }
 
@@ -329,7 +329,7 @@ TEST(Thread, DetachedThreadRunsWithoutAJoin) {
   EXPECT_EQ(NV_ThreadStart(&t, nullptr, nullptr, 0, true), NV_EINVAL);
   EXPECT_EQ(NV_ThreadStart(&t, Sinaliza, nullptr, 4, true), NV_EINVAL);
   NV_Sleep(5);   // let the detached thread free its record before the semaphore goes
-  NV_SemaforoDestroy(&fim);
+  (void)NV_SemaforoDestroy(&fim);
 }
 
 TEST(Tempo, DifferencesInEachUnit) {

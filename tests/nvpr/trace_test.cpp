@@ -80,7 +80,7 @@ TEST_F(Dispatcher, TheGuardIsPerThread) {
   std::thread t([] {
     NV_TraceRegistro r = Registro("EscreveMensagem");
     r.linha = 1;
-    RegistraTrace(&r);
+    (void)RegistraTrace(&r);
   });
   while (!g_dentro) std::this_thread::yield();
   NV_TraceRegistro r = Registro("EscreveMensagem");

@@ -41,7 +41,7 @@ TEST_F(Trava, SharedLocksCoexistAndBlockExclusiveOnes) {
 
 TEST_F(Trava, ClosingAHandleReleasesItsLocks) {
   ASSERT_EQ(NV_FileLock(&a, 0, 4, NV_LOCK_EXCLUSIVO), NV_OK);
-  NV_FileClose(&a);
+  ASSERT_EQ(NV_FileClose(&a), NV_OK);
   EXPECT_EQ(NV_FileLock(&b, 0, 4, NV_LOCK_EXCLUSIVO), NV_OK);
 }
 

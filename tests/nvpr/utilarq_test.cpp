@@ -50,7 +50,7 @@ TEST_F(UtilArq, ExistenceAndInformation) {
   ASSERT_EQ(NV_InfoArquivoHandle(&f, NV_INFO_ID | NV_INFO_NOME | NV_INFO_TIPO, &pelo_handle), NV_OK);
   EXPECT_EQ(pelo_handle.id, [&] {
     NV_InfoArquivo i;
-    NV_InfoArquivoCaminho("/kovra/config/geral.001", NV_INFO_ID, &i);
+    EXPECT_EQ(NV_InfoArquivoCaminho("/kovra/config/geral.001", NV_INFO_ID, &i), NV_OK);
     return i.id;
   }());
   EXPECT_EQ(pelo_handle.nome, "Geral.001");
@@ -185,7 +185,7 @@ TEST_F(UtilArq, DeleteOfAnOpenFileFreesTheNameAtOnce) {
     ASSERT_EQ(NV_ListaDiretorio("/kovra/tmp", "*", &v), NV_OK);
     ASSERT_EQ(v.size(), 1u) << "no rm file may be left";
     EXPECT_EQ(v[0].nome, "x.msg");
-    NV_FileClose(&novo);
+    EXPECT_EQ(NV_FileClose(&novo), NV_OK);
     ASSERT_EQ(NV_Remove("/kovra/tmp/x.msg", true), NV_OK);
   }
   EXPECT_EQ(NV_Remove("/kovra/tmp/x.msg", true), NV_ENOENT);
@@ -204,7 +204,7 @@ TEST_F(UtilArq, TemporaryFiles) {
   for (char c : n.substr(17, 6)) EXPECT_TRUE(c == '_' || std::isalnum(static_cast<unsigned char>(c))) << c;
   size_t w = 0;
   EXPECT_EQ(NV_FileWrite(&f, "x", 1, &w), NV_OK);
-  NV_FileClose(&f);
+  EXPECT_EQ(NV_FileClose(&f), NV_OK);
   // The name reaches the file through the other calls.
   EXPECT_EQ(ExisteArquivo(nome), 1);
   EXPECT_EQ(NV_Renomeia(nome, "/kovra/tmp/arq_0000.msg", NV_RENOMEIA_NAO_SUBSTITUI), NV_OK);
@@ -215,7 +215,7 @@ TEST_F(UtilArq, TemporaryFiles) {
 
   // Without random characters there is one name only.
   ASSERT_EQ(NV_ArquivoTemporario("/kovra/tmp", "fixo", 0, "", &f, nullptr, 0), NV_OK);
-  NV_FileClose(&f);
+  EXPECT_EQ(NV_FileClose(&f), NV_OK);
   EXPECT_EQ(NV_ArquivoTemporario("/kovra/tmp", "FIXO", 0, "", &f, nullptr, 0), NV_EEXIST);
   // Bad arguments.
   char pequeno[8];

@@ -57,7 +57,7 @@ TEST_F(Multiprocesso, TwoProcessesTwoThreadsEach) {
     EXPECT_TRUE(vistos.insert(std::string(r.Terminal) + "/" + r.Valor).second) << r.Nsu;
   }
   EXPECT_EQ(rc, LOG_FIM_VARREDURA);
-  FechaVarreduraLog(&v);
+  EXPECT_EQ(FechaVarreduraLog(&v), 0);
   EXPECT_EQ(lidos, total);
   EXPECT_EQ(static_cast<int>(vistos.size()), total);
 }

@@ -90,7 +90,7 @@ std::vector<std::string> Varre(const char* mmdd, int direcao, int* fim) {
   RegistroLog r{};
   RegistroLogSecundario s{};
   while ((*fim = ProximoLog(&v, &r, &s)) == 0) nsus.emplace_back(r.Nsu);
-  FechaVarreduraLog(&v);
+  EXPECT_EQ(FechaVarreduraLog(&v), 0);
   return nsus;
 }
 
@@ -155,7 +155,7 @@ TEST_F(Varredura, SecondaryExpectedButMissing) {
   EXPECT_EQ(ProximoLog(&v, &lido, &lido_s), 1);
   EXPECT_STREQ(lido.Nsu, "050001");   // the primary record was read
   EXPECT_EQ(lido_s.FrotaCampo1[0], '\0');
-  FechaVarreduraLog(&v);
+  EXPECT_EQ(FechaVarreduraLog(&v), 0);
   ASSERT_EQ(AbreVarreduraLog(&v, "00000001", "0305", LOG_VARREDURA_FRENTE), 0);
   EXPECT_EQ(ProximoLog(&v, &lido, nullptr), 0);   // without a secondary buffer it reads
 }
@@ -179,7 +179,7 @@ TEST_F(Varredura, RewriteOfTheCurrentRecord) {
   r.Estado = 6;
   std::snprintf(s.FrotaCampo2, sizeof s.FrotaCampo2, "%s", "DESFEITA");
   ASSERT_EQ(RegravaCorrenteLog(&v, &r, &s), 0);
-  FechaVarreduraLog(&v);
+  EXPECT_EQ(FechaVarreduraLog(&v), 0);
   RegistroLog lido{};
   RegistroLogSecundario lido_s{};
   ASSERT_EQ(LeLog("00000001", &lido, &lido_s, "050003", "0305"), 0);

@@ -35,7 +35,7 @@ int CorpoVigia(void* dados) {
       NV_MsgQueueWake(v->leitor);
       break;
     }
-    NV_CondWaitMs(&v->cond, &v->mutex, resta / 1000000 + 1);
+    (void)NV_CondWaitMs(&v->cond, &v->mutex, resta / 1000000 + 1);
   }
   return 0;
 }
@@ -83,7 +83,7 @@ int RecebeMensagens(NV_MsgQueue* leitor, int quantos, int espera_ms, TrataRecebi
   Vigia v;
   v.leitor = leitor;
   v.espera_ms = espera_ms;
-  NV_CondCreate(&v.cond);
+  (void)NV_CondCreate(&v.cond);
   Adia(&v);
   NV_Thread t;
   const bool vigiando = NV_ThreadStart(&t, CorpoVigia, &v, 0, true) == NV_OK;
@@ -103,11 +103,11 @@ int RecebeMensagens(NV_MsgQueue* leitor, int quantos, int espera_ms, TrataRecebi
     {
       NV_Trava trava(&v.mutex);
       v.fim = true;
-      NV_CondSignal(&v.cond);
+      (void)NV_CondSignal(&v.cond);
     }
-    NV_ThreadJoin(&t, nullptr);
+    (void)NV_ThreadJoin(&t, nullptr);
   }
-  NV_CondDestroy(&v.cond);
+  (void)NV_CondDestroy(&v.cond);
   return recebidas;
 }
 

@@ -203,7 +203,8 @@ int Nsu(int argc, char** argv) {
     if (!Nsu(argv[1])) return ErroUso("log nsu: '%s' is not a six-digit NSU", argv[1]);
     int64_t slot = 0;
     int dia = 0;
-    SlotDoNsu(argv[1], &slot, &dia);
+    // Checked as six digits above.
+    (void)SlotDoNsu(argv[1], &slot, &dia);
     if (dia == 0) std::printf("slot %lld emergencia\n", static_cast<long long>(slot));
     else std::printf("slot %lld dia %d\n", static_cast<long long>(slot), dia);
     return 0;
@@ -264,7 +265,11 @@ int Dump(int argc, char** argv) {
     return 1;
   }
   int64_t tam = 0;
-  NV_FileSize(&p, &tam);
+  rc = NV_FileSize(&p, &tam);
+  if (rc != 0) {
+    std::fprintf(stderr, "kovtool: log dump: cannot read the size of %s (error %d)\n", arquivo, rc);
+    return 1;
+  }
   if (tam < kTamRegistroLog) {
     std::fprintf(stderr, "kovtool: log dump: %s is shorter than one record\n", arquivo);
     return 1;
@@ -338,7 +343,8 @@ int Show(int argc, char** argv) {
   if (json) {
     int64_t slot = 0;
     int dia = 0;
-    SlotDoNsu(nsu, &slot, &dia);
+    // LeLog has taken this NSU.
+    (void)SlotDoNsu(nsu, &slot, &dia);
     Mostra(slot, guardado, com_s ? &s : nullptr, true);
     return 0;
   }

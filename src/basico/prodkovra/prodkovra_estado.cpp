@@ -24,11 +24,11 @@ void CriaMutexProdutos(void*) {
 }  // namespace
 
 TravaProdutos::TravaProdutos() {
-  NV_OnceRun(&g_mutex_criado, CriaMutexProdutos, nullptr);
-  NV_MutexLock(&g_mutex_produtos);
+  (void)NV_OnceRun(&g_mutex_criado, CriaMutexProdutos, nullptr);
+  (void)NV_MutexLock(&g_mutex_produtos);
 }
 
-TravaProdutos::~TravaProdutos() { NV_MutexUnlock(&g_mutex_produtos); }
+TravaProdutos::~TravaProdutos() { (void)NV_MutexUnlock(&g_mutex_produtos); }
 
 void AvisoProdutos(const char* formato, ...) {
   char linha[1024];

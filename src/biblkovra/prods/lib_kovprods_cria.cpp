@@ -60,10 +60,11 @@ int CriaBaseProdutos(const char* caminho, const std::string& sql, std::string* e
     return SQLITE_CANTOPEN;
   }
   std::string dir = DiretorioDe(caminho);
-  if (!dir.empty() && !ExisteArquivo(dir.c_str())) NV_CriaDiretorio(dir.c_str(), true);
+  // A directory that cannot be made shows in the open of the database.
+  if (!dir.empty() && !ExisteArquivo(dir.c_str())) (void)NV_CriaDiretorio(dir.c_str(), true);
 
   const std::string temporario = std::string(caminho) + ".novo";
-  NV_Remove(temporario.c_str(), true);
+  (void)NV_Remove(temporario.c_str(), true);
   char real[4096];
   if (NV_ResolveCaminho(temporario.c_str(), real, sizeof real) != 0) {
     *erro = "the database path is too long";
@@ -74,6 +75,6 @@ int CriaBaseProdutos(const char* caminho, const std::string& sql, std::string* e
     *erro = "the database file could not be put in place";
     rc = SQLITE_CANTOPEN;
   }
-  if (rc != SQLITE_OK) NV_Remove(temporario.c_str(), true);
+  if (rc != SQLITE_OK) (void)NV_Remove(temporario.c_str(), true);
   return rc;
 }

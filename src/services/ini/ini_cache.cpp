@@ -28,8 +28,8 @@ NV_Once once_cache = NV_ONCE_INIT;
 std::atomic<bool> cache_pronto{false};
 
 void CriaCache(void*) {
-  NV_MutexCreate(&cache_ini.mutex);
-  NV_CondCreate(&cache_ini.cond);
+  (void)NV_MutexCreate(&cache_ini.mutex);
+  (void)NV_CondCreate(&cache_ini.cond);
   cache_pronto.store(true, std::memory_order_release);
 }
 
@@ -71,13 +71,13 @@ bool ArquivoMudou(const IniArquivo* a, const RegistroArquivo& visto, const Resol
 CacheIni& cache_ini = armazenamento_cache.cache;
 
 void GaranteCacheIni() {
-  if (!cache_pronto.load(std::memory_order_acquire)) NV_OnceRun(&once_cache, CriaCache, nullptr);
+  if (!cache_pronto.load(std::memory_order_acquire)) (void)NV_OnceRun(&once_cache, CriaCache, nullptr);
 }
 
 void EsperaCargaIni(IniArquivo* a) {
   while (a->registro.validade == INI_CARGA_EM_CURSO) {
     ++cache_ini.esperando;
-    NV_CondWaitMs(&cache_ini.cond, &cache_ini.mutex, -1);
+    (void)NV_CondWaitMs(&cache_ini.cond, &cache_ini.mutex, -1);
     --cache_ini.esperando;
   }
 }
@@ -99,9 +99,9 @@ int RecarregaArquivoIni(IniArquivo* a, uint64_t geracao_vista) {
     r = NV_ENOMEM;
   }
   ++cache_ini.cargas;
-  NV_MutexUnlock(&cache_ini.mutex);
+  (void)NV_MutexUnlock(&cache_ini.mutex);
   if (r == 0) r = TrabalhaArquivo(a, grava, alt, &res);
-  NV_MutexLock(&cache_ini.mutex);
+  (void)NV_MutexLock(&cache_ini.mutex);
 
   if (r == 0) {
     a->secoes.mapa.swap(res.secoes);
@@ -116,13 +116,13 @@ int RecarregaArquivoIni(IniArquivo* a, uint64_t geracao_vista) {
   } else {
     a->registro.validade = INI_NUNCA_CARREGADO;
   }
-  NV_CondBroadcast(&cache_ini.cond);
+  (void)NV_CondBroadcast(&cache_ini.cond);
   return r;
 }
 
 UsoArquivoIni::UsoArquivoIni(const char* caminho) {
   GaranteCacheIni();
-  NV_MutexLock(&cache_ini.mutex);
+  (void)NV_MutexLock(&cache_ini.mutex);
   try {
     arq_ = AchaOuCriaArquivo(caminho != nullptr ? caminho : "");
   } catch (const std::bad_alloc&) {
@@ -137,16 +137,16 @@ UsoArquivoIni::UsoArquivoIni(const char* caminho) {
   bool recarrega = true;
   if (visto.validade == INI_CARREGADO && CacheIni::kVerificaDisco) {
     std::shared_ptr<const ResolucaoIni> res = arq_->resolucao;
-    NV_MutexUnlock(&cache_ini.mutex);
+    (void)NV_MutexUnlock(&cache_ini.mutex);
     recarrega = ArquivoMudou(arq_, visto, res.get());
-    NV_MutexLock(&cache_ini.mutex);
+    (void)NV_MutexLock(&cache_ini.mutex);
   }
   if (recarrega) erro_ = RecarregaArquivoIni(arq_, geracao);
 }
 
 UsoArquivoIni::~UsoArquivoIni() {
   if (arq_ != nullptr) LiberaArquivoIni(arq_);
-  NV_MutexUnlock(&cache_ini.mutex);
+  (void)NV_MutexUnlock(&cache_ini.mutex);
 }
 
 void LeEstatisticaIni(EstatisticaIni* e) {

@@ -30,8 +30,8 @@ class TemporarioIni {
  public:
   ~TemporarioIni() {
     if (nome.empty()) return;
-    NV_FileClose(&arquivo);
-    NV_Remove(nome.c_str(), true);
+    (void)NV_FileClose(&arquivo);
+    (void)NV_Remove(nome.c_str(), true);
   }
   NV_Arquivo arquivo;
   std::string nome;   // as spelled from the target's directory; empty once renamed
@@ -95,7 +95,8 @@ int Tentativa(const std::string& caminho, const AlteracoesIni& alt, ResultadoCar
   // reads it again.
   if (LeRegistroHandle(&tmp.arquivo, &res->registro) != 0) RegistroAusente(&res->registro);
   res->resolucao = ResolucaoDoAberto(caminho.c_str(), &tmp.arquivo);
-  NV_FileClose(&tmp.arquivo);
+  // Only read since the rename: closing it loses nothing.
+  (void)NV_FileClose(&tmp.arquivo);
   return 0;
 }
 
