@@ -83,6 +83,23 @@ int NV_MsgQueueRead(NV_MsgQueue* fila, void* buf, size_t tam, size_t* tam_lido);
 // queue is full.  Fails once the reader is gone: close and open again.
 int NV_MsgQueueWrite(NV_MsgQueue* fila, const void* msg, size_t tam);
 
+// NV_MsgQueueWrite with a bound of its own: a full reader's queue is waited
+// for at most espera_ms in all (0 or less: not at all), whatever the
+// process-wide write bound.  For a caller that must not be held up by a
+// reader that stopped reading.  Results:
+//   0    the whole message was sent (or it was empty)
+//   22   null handle, or null message with a length
+//   95   a reader handle
+//   110  the reader's queue stayed full past espera_ms: the reader is there
+//        but not reading; the handle stays usable
+//   111 or 2  no reader any more: close and open again
+//   74   a write that did not even send the header
+//   another code: a failed system call (reported under "kovra/msgqueue")
+// Segments already sent stay sent: a message of several segments cut short
+// leaves its reader a begun message, dropped after the reader's segment
+// wait (74) unless another writer's datagram comes first and is joined to it.
+int NV_MsgQueueWriteEspera(NV_MsgQueue* fila, const void* msg, size_t tam, int espera_ms);
+
 // Makes a blocked (or the next) NV_MsgQueueRead on this reader handle
 // return 4.  Several wakes before a read count as one.  On success it only
 // writes to an eventfd, so a signal handler (an orderly stop on SIGTERM)

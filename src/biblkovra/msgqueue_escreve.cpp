@@ -1,7 +1,7 @@
 // Writing: each message as segments of at most 16380 bytes behind the
 // 4-byte header, one datagram each (header and piece gathered by sendmsg);
-// a full reader queue is waited for in poll() within the write bound.  And
-// the wake of a blocked reader.
+// a full reader queue is waited for in poll() within the write bound (the
+// process-wide one, or the caller's own).  And the wake of a blocked reader.
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -44,13 +44,17 @@ int EnviaDatagrama(NV_MsgQueue* fila, uint8_t* cab, const uint8_t* peca, size_t 
 }  // namespace
 
 int NV_MsgQueueWrite(NV_MsgQueue* fila, const void* msg, size_t tam) {
+  return NV_MsgQueueWriteEspera(fila, msg, tam, Filas().espera_escrita_ms.load());
+}
+
+int NV_MsgQueueWriteEspera(NV_MsgQueue* fila, const void* msg, size_t tam, int espera_ms) {
   if (fila == nullptr) return NV_EINVAL;
   if (fila->papel != FILA_ESCRITOR) return NV_EOPNOTSUPP;
   if (tam == 0) return NV_OK;
   if (msg == nullptr) return NV_EINVAL;
   const uint8_t* p = static_cast<const uint8_t*>(msg);
   NV_Timeout prazo;
-  NV_TimeoutInicia(&prazo, Filas().espera_escrita_ms.load());
+  NV_TimeoutInicia(&prazo, espera_ms);
   size_t feitos = 0;
   while (feitos < tam) {
     const size_t peca = std::min(tam - feitos, kTamMaxSegmento);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,12 +114,31 @@ int E2eTeste::ContaLinhasMensagem(const std::string& trecho) const {
   return n;
 }
 
+int E2eTeste::ContaNaSaida(const std::string& arquivo, const std::string& trecho) const {
+  const std::string texto = Saida(arquivo);
+  int n = 0;
+  for (size_t p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1)) ++n;
+  return n;
+}
+
 void E2eTeste::ParaModulo(ProcessoFilho* modulo) {
   modulo->Sinal(SIGTERM);
   int status = 0;
   ASSERT_TRUE(modulo->Espera(kEsperaProcessoMs, &status)) << "the module did not stop";
   ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << Saida("modulo.err");
   EXPECT_EQ(WEXITSTATUS(status), 0) << Saida("modulo.err");
+}
+
+std::vector<std::string> E2eTeste::ArquivosDoDrive(const std::string& exceto) const {
+  std::vector<std::string> v;
+  for (const auto& e : fs::recursive_directory_iterator(drive_.raiz()))
+    if (e.is_regular_file() && e.path().filename() != exceto) v.push_back(e.path().string());
+  return v;
+}
+
+std::string LeArquivoInteiro(const std::string& caminho) {
+  std::ifstream f(caminho, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 std::string HexMinusculo(const std::vector<unsigned char>& b) {

@@ -44,10 +44,18 @@ class E2eTeste : public ::testing::Test {
   int ExecutaKovsim(const std::string& nome, const std::vector<std::string>& args);
   std::string Saida(const std::string& arquivo) const { return drive_.le("saida/" + arquivo); }
   int ContaLinhasMensagem(const std::string& trecho) const;
+  // How many times `trecho` occurs in the output file saida/<arquivo>.
+  int ContaNaSaida(const std::string& arquivo, const std::string& trecho) const;
   // Sends SIGTERM and expects the orderly end with status 0.
   void ParaModulo(ProcessoFilho* modulo);
+  // Every regular file under the drive root but those named `exceto` (a
+  // key file the test wrote itself, say).
+  std::vector<std::string> ArquivosDoDrive(const std::string& exceto) const;
 
   DriveTemp drive_;
 };
 
 std::string HexMinusculo(const std::vector<unsigned char>& b);
+
+// The whole of a file given by its full path; empty when it cannot be read.
+std::string LeArquivoInteiro(const std::string& caminho);

@@ -17,6 +17,10 @@ inline constexpr size_t kTamRotaPdv = 2;
 inline constexpr size_t kTamAuditCabecalhoPdv = 30;
 inline constexpr int kTentativasRespostaPdv = 20;
 inline constexpr int kIntervaloPdvMs = 200;
+// The longest a reply write may take in all, attempts, pauses and the wait
+// for room in a full reply queue together: the caller holds the module's
+// global lock meanwhile, and host answers, deadlines and the log wait on it.
+inline constexpr int kPrazoRespostaPdvMs = 1000;
 // Exit status when the link cannot go on (queue not creatable, critical
 // read error, no memory for a reply frame).
 inline constexpr int kSaidaFalhaLinkPdv = 10;
@@ -34,8 +38,15 @@ int inicia_comunicacao_pdv(int codigo_rede);
 size_t LeMsgPdv(uint8_t* buf, size_t tam);
 
 // Sends one reply, making up to 20 attempts 200 ms apart under the link
-// mutex and opening the reply queue again after a failed write.  The first
-// tam bytes of msg are zero afterwards, whether or not the reply went out.
+// mutex and opening the reply queue again after a failed write (at once
+// when the write found the reader gone: a restarted PDV side), all within
+// kPrazoRespostaPdvMs.  A reply that does not go within that bound is lost:
+// an audit record says so, and the message log tells the first loss, then
+// at most once a minute the count since the last line, and the first reply
+// that goes again.  While replies are being lost, a reply gets one attempt
+// that does not wait, so a PDV side that stopped reading holds nobody up.
+// The first tam bytes of msg are zero afterwards, whether or not the reply
+// went out.
 void EnviaRespostaPdv(uint8_t* msg, size_t tam);
 
 // The routing number of a reply: its characters 12 to 14 as a decimal
@@ -59,6 +70,8 @@ void DesviaRespostaPdv(SumidouroRespostaPdv sumidouro);
 
 // The attempts and their pause (tests); values <= 0 restore 20 and 200 ms.
 void DefineTentativasPdv(int tentativas, int intervalo_ms);
+// The bound of one reply write (tests); a value <= 0 restores 1000 ms.
+void DefinePrazoRespostaPdv(int prazo_ms);
 
 // Closes the queues and forgets every setting (tests).
 void ReiniciaInterPdv();

@@ -80,6 +80,11 @@ void DefineTentativasPdv(int tentativas, int intervalo_ms) {
   g_interpdv.intervalo_ms = intervalo_ms > 0 ? intervalo_ms : kIntervaloPdvMs;
 }
 
+void DefinePrazoRespostaPdv(int prazo_ms) {
+  NV_Trava trava(&g_mutex_escrita_pdv);
+  g_interpdv.prazo_ms = prazo_ms > 0 ? prazo_ms : kPrazoRespostaPdvMs;
+}
+
 void ReiniciaInterPdv() {
   FechaComunicacaoPdv();
   NV_Trava trava(&g_mutex_escrita_pdv);
@@ -91,6 +96,8 @@ void ReiniciaInterPdv() {
   e.sumidouro.store(nullptr);
   e.tentativas = kTentativasRespostaPdv;
   e.intervalo_ms = kIntervaloPdvMs;
+  e.prazo_ms = kPrazoRespostaPdvMs;
+  e.perdas = AvisoContado{};
 }
 
 NV_REINICIO(interpdv, 4, ReiniciaInterPdv);

@@ -7,6 +7,7 @@
 #include "biblkovra/filas_rede.h"
 #include "biblkovra/msgqueue.h"
 #include "nvpr/nv_process.h"
+#include "services/aviso_contado.h"
 
 struct EstadoInterPdv {
   char nome_leitura[kTamNomeFilaRede] = {};   // requests ("pdvwr.")
@@ -19,6 +20,8 @@ struct EstadoInterPdv {
   std::atomic<SumidouroRespostaPdv> sumidouro{nullptr};
   int tentativas = kTentativasRespostaPdv;
   int intervalo_ms = kIntervaloPdvMs;
+  int prazo_ms = kPrazoRespostaPdvMs;
+  AvisoContado perdas;             // replies lost, under mutex_escrita
 };
 
 extern EstadoInterPdv g_interpdv;
