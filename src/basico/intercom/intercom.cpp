@@ -13,6 +13,7 @@
 #include "nvpr/nv_process.h"
 #include "nvpr/nv_reinicio.h"
 #include "services/apaga.h"
+#include "services/aviso_contado.h"
 #include "services/codigo_rede.h"
 #include "services/trace.h"
 
@@ -26,22 +27,58 @@ struct EstadoInterCom {
   std::atomic<bool> ofuscacao{false};
   std::atomic<SumidouroHost> sumidouro{nullptr};
   std::atomic<int> pausa_ms{kPausaRecepcaoMs};
+  // Messages dropped for passing the receiver's room (RxHost alone).
+  AvisoContado descartes;
 };
 EstadoInterCom g_intercom;
 
-// Takes one envelope; its length, or 0 once the reception is closed.
+// A message longer than the receiver's room: counted, and told the first
+// time, then at most once a minute with the count since the last line.
+void ContaDescarte(size_t tam, size_t maximo) {
+  AvisoContado& a = g_intercom.descartes;
+  uint64_t contados = 0;
+  switch (AvisoContadoFalha(&a, &contados)) {
+    case AvisoFalha::Primeiro:
+      EscreveMensagemF("Erro - mensagem do Host com %zu bytes descartada (maximo %zu)", tam, maximo);
+      break;
+    case AvisoFalha::Contagem:
+      EscreveMensagemF(
+          "Erro - mensagens do Host com mais de %zu bytes descartadas: %llu desde o ultimo aviso, "
+          "%llu no total",
+          maximo, static_cast<unsigned long long>(contados),
+          static_cast<unsigned long long>(a.total));
+      break;
+    case AvisoFalha::Calar:
+      break;
+  }
+}
+
+// A message taken from the channel but not given to the caller: longer than
+// the room (counted and told) or without its 9 bytes.
+void DescartaEnvelope(std::vector<uint8_t>* env, int64_t tomada) {
+  const size_t tam = static_cast<size_t>(tomada);
+  if (tam > env->size()) {
+    ContaDescarte(tam - kTamEnvelopeHost, env->size() - kTamEnvelopeHost);
+    return;
+  }
+  EscreveMensagemF("Erro - envelope do Host com %zu bytes", tam);
+  Apaga(env->data(), tam);
+}
+
+// Takes one envelope; its length, or 0 once the reception is closed.  A
+// dropped message is followed at once by the next one: only a failed
+// receive pauses.
 size_t RecebeEnvelope(std::vector<uint8_t>* env) {
   for (;;) {
-    const int r = RecebeDriver(CodigoRede, env->data(), env->size(), -1);
-    if (r < 0) EscreveMensagem("Erro Recepcao Host");
-    // An envelope without its 9 bytes has no payload to give: it is dropped.
-    if (r > 0 && static_cast<size_t>(r) < kTamEnvelopeHost) {
-      EscreveMensagemF("Erro - envelope do Host com %d bytes", r);
-      Apaga(env->data(), static_cast<size_t>(r));
+    int64_t tomada = -1;
+    const int r = RecebeDriverComTamanho(CodigoRede, env->data(), env->size(), -1, &tomada);
+    if (r > 0 && static_cast<size_t>(r) >= kTamEnvelopeHost) return static_cast<size_t>(r);
+    if (tomada >= 0) {
+      DescartaEnvelope(env, tomada);
       continue;
     }
-    if (r > 0) return static_cast<size_t>(r);
     if (RecebeDriverEncerrado()) return 0;
+    if (r < 0) EscreveMensagem("Erro Recepcao Host");
     NV_Sleep(g_intercom.pausa_ms.load());
   }
 }
@@ -57,6 +94,7 @@ void ReiniciaInterCom() {
   g_intercom.ofuscacao.store(false);
   g_intercom.sumidouro.store(nullptr);
   g_intercom.pausa_ms.store(kPausaRecepcaoMs);
+  g_intercom.descartes = AvisoContado{};
 }
 
 NV_REINICIO(intercom, 4, ReiniciaInterCom);

@@ -27,8 +27,10 @@ void envia_host(uint8_t tipo, const uint8_t roteamento[kTamRoteamentoHost], cons
 // Blocks until a host message arrives and copies its payload into buf (room
 // tam, 2048 from the host receiver thread): the payload length.  Envelopes
 // shorter than 9 bytes and payloads longer than tam are dropped and the
-// wait goes on.  Returns 0 once the reception is closed
-// (EncerraRecebeDriver).
+// wait goes on at once, so that they never hold back the messages behind
+// them; those longer than tam are counted and told in the message log (the
+// first at once, then at most one line a minute with the count).  Returns 0
+// once the reception is closed (EncerraRecebeDriver).
 size_t recebe_host(uint8_t* buf, size_t tam);
 
 // The obfuscation flag.
@@ -42,8 +44,8 @@ using SumidouroHost = void (*)(uint8_t tipo, const uint8_t* roteamento, const ui
                                size_t tam);
 void DesviaEnvioHost(SumidouroHost sumidouro);
 
-// The pause after a failed or empty receive (tests); <= 0 restores 500 ms.
+// The pause after a failed receive (tests); <= 0 restores 500 ms.
 void DefinePausaRecepcaoHost(int ms);
 
-// Obfuscation off, no sink, default pause (tests).
+// Obfuscation off, no sink, default pause, no drop counted (tests).
 void ReiniciaInterCom();

@@ -113,12 +113,19 @@ int EnviaDriver(int rede, const void* dados, size_t tam) {
 }
 
 int RecebeDriver(int rede, void* buf, size_t tam, int espera_ms) {
+  int64_t tomada = 0;
+  return RecebeDriverComTamanho(rede, buf, tam, espera_ms, &tomada);
+}
+
+int RecebeDriverComTamanho(int rede, void* buf, size_t tam, int espera_ms, int64_t* tomada) {
+  *tomada = -1;
   ParDrivers* p = AchaPar(rede);
   if (p == nullptr) return -1;
   std::vector<uint8_t> msg;
   size_t n = 0;
   int64_t entrada = 0;
   if (TiraCanal(&p->rx, &msg, espera_ms, false, &n, &entrada) != NV_OK) return 0;
+  *tomada = static_cast<int64_t>(n);
   int resultado = 0;
   if (n <= tam && buf != nullptr) {
     if (n > 0) std::memcpy(buf, msg.data(), n);

@@ -34,6 +34,11 @@ int EnviaDriver(int rede, const void* dados, size_t tam);
 // longer than tam (it is then dropped), or once the reception is closed;
 // -1 for a number never registered.
 int RecebeDriver(int rede, void* buf, size_t tam, int espera_ms);
+// RecebeDriver that also gives, in *tomada, the length of the message taken
+// out of the channel, or -1 when none was (none came, the reception is
+// closed, the number is unknown): the caller tells a message dropped for
+// its length, or an empty one, from no message at all.
+int RecebeDriverComTamanho(int rede, void* buf, size_t tam, int espera_ms, int64_t* tomada);
 
 // Orderly stop, in two steps.  EncerraRecebeDriver makes every RecebeDriver
 // (blocked or later) return 0.  ParaDrivers also ends the threads: the

@@ -11,6 +11,7 @@
 #include "biblkovra/filas_rede.h"
 #include "biblkovra/msgqueue.h"
 #include "nvpr/nv_process.h"
+#include "services/aviso_contado.h"
 
 enum DirecaoCanal : int { CANAL_TX = 0, CANAL_RX = 1 };
 
@@ -26,6 +27,7 @@ struct CanalDriver {
   char nome[kTamNomeFilaRede] = {};
   NV_MsgQueue* fila = nullptr;   // handle of the channel's thread (published under mutex)
   bool reabre = true;            // open or create the queue before the next use
+  AvisoContado falha_fila;       // failures to create the receive queue (its thread)
 
   DescritorMsgCanal msgs[kMaxMsgsCanal] = {};
   int primeira = 0;              // index of the oldest descriptor

@@ -4,6 +4,8 @@
 // is 20 seconds old.  The receiver creates the module's receive queue,
 // reads it and puts each message in the receive channel.  Neither holds a
 // channel lock while a switch queue is read or written.
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -48,18 +50,42 @@ void EscreveMensagemDriver(CanalDriver* c, const uint8_t* p, size_t n, int64_t e
   }
 }
 
-// Creates the receive queue and publishes it; false when stopping.
+// A fault of the link that the operator must see: the message log and the
+// error output.
+void AvisaOperador(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+void AvisaOperador(const char* formato, ...) {
+  char linha[192];   // room for the longest queue name
+  va_list args;
+  va_start(args, formato);
+  std::vsnprintf(linha, sizeof linha, formato, args);
+  va_end(args);
+  EscreveMensagem(linha);
+  std::fprintf(stderr, "%s\n", linha);
+}
+
+// Creates the receive queue and publishes it; false when stopping.  While
+// it cannot be created no host message comes in: the first failure of an
+// outage and its end are told once each, not every retry.
 bool CriaFilaRecepcao(CanalDriver* c) {
   NV_MsgQueue* f = nullptr;
-  if (NV_MsgQueueCreate(&f, c->nome) != NV_OK) return !PausaDrivers(kIntervaloRxMs);
-  NV_Trava trava(&c->mutex);
-  // A stop asked for before the queue was published has woken nobody.
-  if (g_drivers.parando.load()) {
-    NV_MsgQueueClose(f);
-    return false;
+  if (const int rc = NV_MsgQueueCreate(&f, c->nome); rc != NV_OK) {
+    if (AvisoContadoFalha(&c->falha_fila, nullptr) == AvisoFalha::Primeiro)
+      AvisaOperador("Erro - NV_MsgQueueCreate (%s) retornou %d: sem recepcao do Host", c->nome, rc);
+    return !PausaDrivers(kIntervaloRxMs);
   }
-  c->fila = f;
-  c->reabre = false;
+  {
+    NV_Trava trava(&c->mutex);
+    // A stop asked for before the queue was published has woken nobody.
+    if (g_drivers.parando.load()) {
+      NV_MsgQueueClose(f);
+      return false;
+    }
+    c->fila = f;
+    c->reabre = false;
+  }
+  if (const uint64_t falhas = AvisoContadoRecupera(&c->falha_fila); falhas > 0)
+    AvisaOperador("Fila %s criada apos %llu tentativas: recepcao do Host restabelecida", c->nome,
+                  static_cast<unsigned long long>(falhas));
   return true;
 }
 
