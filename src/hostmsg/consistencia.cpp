@@ -9,8 +9,9 @@
 namespace {
 
 // How a field's value is shown: as it is, with its card number or its
-// acquirer code through the audit masks, or all of it as '*'.
-enum Mascara { MASCARA_NENHUMA, MASCARA_CARTAO, MASCARA_ADQUIRENTE, MASCARA_TUDO };
+// acquirer code through the audit masks, all of it as '*', or as free text
+// whose runs of 13 digits or more go through the audit mask.
+enum Mascara { MASCARA_NENHUMA, MASCARA_CARTAO, MASCARA_ADQUIRENTE, MASCARA_TUDO, MASCARA_TEXTO };
 
 // Fields whose values carry card data: the card number, the acquirer code
 // made of its first 11 digits, the tracks 2, 3 and 1, the PIN block, and
@@ -31,8 +32,24 @@ bool EstruturaTrilha(unsigned char c) { return Separador(c) || c == '?'; }
 Mascara MascaraDoCampo(int campo) {
   for (const auto& s : kCamposSensiveis)
     if (s.campo == campo) return s.mascara;
-  return MASCARA_NENHUMA;
+  return CampoTextoLivreAudit(campo) ? MASCARA_TEXTO : MASCARA_NENHUMA;
 }
+
+// The card numbers of a free text, found one after the other as the bytes
+// are printed: the run that holds or follows the current byte.
+struct CartoesTexto {
+  const unsigned char* b;
+  size_t n;
+  size_t pos = 0, inicio = 0, digitos = 0;
+  bool ha = false;
+
+  // Whether byte i (visited in order) is a hidden digit of a card number.
+  bool Oculto(size_t i) {
+    while ((!ha || i >= inicio + digitos) && pos < n)
+      ha = ProximoCartaoTexto(b, n, &pos, &inicio, &digitos);
+    return ha && i >= inicio && i < inicio + digitos && DigitoOcultoAudit(i - inicio, digitos);
+  }
+};
 
 // Where the card number ends (the first separator, or the end) and how many
 // digits it has; its sentinel and format code are not digits and show.
@@ -63,9 +80,12 @@ void Imprime(const char* texto, size_t n, const unsigned char* b, Mascara m) {
   std::printf("Erro Consistencia: %s\n", texto);
   const Cartao cartao =
       b != nullptr && (m == MASCARA_CARTAO || m == MASCARA_ADQUIRENTE) ? AchaCartao(b, n) : Cartao{};
+  CartoesTexto texto_livre{b, n};
   size_t k = 0;
-  for (size_t i = 0; b != nullptr && i < n; ++i)
-    std::printf("%02x  ", Oculto(m, cartao, b, i, &k) ? static_cast<unsigned char>('*') : b[i]);
+  for (size_t i = 0; b != nullptr && i < n; ++i) {
+    const bool oculto = m == MASCARA_TEXTO ? texto_livre.Oculto(i) : Oculto(m, cartao, b, i, &k);
+    std::printf("%02x  ", oculto ? static_cast<unsigned char>('*') : b[i]);
+  }
   std::printf("\n");
   std::fflush(stdout);
 }

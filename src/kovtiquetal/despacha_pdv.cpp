@@ -1,20 +1,16 @@
 // The dispatch of a PDV request: the checks of its header against what was
 // received, then one table by message type and, for type 1, one by
-// sub-type.  Requests of unknown types are dumped on the console and never
-// answered.
-#include <cstdio>
-#include <cstring>
+// sub-type.  Requests of unknown types are dumped on the console
+// (kovtiquetal/despejo_pdv.h) and never answered.
 
-#include "basico/interpdv/interpdv_mascara.h"
-#include "hostmsg/consistencia.h"
 #include "kovtiquetal/confirmacao.h"
 #include "kovtiquetal/despacha_pdv.h"
+#include "kovtiquetal/despejo_pdv.h"
 #include "kovtiquetal/modulo.h"
 #include "kovtiquetal/tab_timeout.h"
 #include "kovtiquetal/terminal.h"
 #include "kovtiquetal/transacao.h"
 #include "registros/tab_timeout.h"
-#include "services/apaga.h"
 #include "services/trace.h"
 
 namespace {
@@ -66,19 +62,7 @@ constexpr RotaPdv kRotasTipo[] = {
     {kTipoDesfazDocumento, DesfazPorDocumento},
 };
 
-constexpr const char* kMsgErrada = "MSG PDV ERRADO";
-
-// The "MSG PDV ERRADO" dump of the current message.  The console may be
-// captured to a file, so a typed card number shows only its first six and
-// last four digits (the others as '*', 2a).
-void DespejaMsgErrada() {
-  uint8_t copia[kTamMsgPdv];
-  const size_t n = TamMsgPdv < sizeof copia ? TamMsgPdv : sizeof copia;
-  std::memcpy(copia, MsgPdv, n);
-  OcultaCartoesPdv(copia, n);
-  ErroConsistencia(kMsgErrada, n, copia);
-  Apaga(copia, n);
-}
+void DespejaMsgErrada() { DespejaMsgPdvErrada(MsgPdv, TamMsgPdv); }
 
 // A request whose header does not hold together: a line in the message log
 // and the console dump, no reply.

@@ -129,74 +129,153 @@ void MascaraValorChip(uint8_t* v, size_t n, bool trilha) {
     OcultaDiscricionarios(v, n, digitos);
 }
 
-// The visitor of the chip walk; `contexto` is the text, writable.
+// The chip walk over a writable text: `coberto` is where the text read as
+// well-formed objects ends so far.
+struct VarreduraChip {
+  uint8_t* dados;
+  size_t coberto;
+};
+
+// Card numbers of the text between `de` and `ate` that no object holds
+// (what is left of a malformed object), scanned as plain text.
+void MascaraNaoLido(uint8_t* dados, size_t de, size_t ate) {
+  if (ate > de) MascaraCartoesTextoAudit(dados + de, ate - de);
+}
+
+// The visitor of the chip walk.  Objects come in text order, a template
+// before the objects inside it, so a gap between the text covered so far
+// and the next object is text the walk could not read.
 bool MascaraObjetoChip(const char* dados, const ObjetoChip& o, void* contexto) {
+  auto* v = static_cast<VarreduraChip*>(contexto);
+  MascaraNaoLido(v->dados, v->coberto, o.inicio);
   const bool cartao = TagObjetoChip(dados, o, "5A");
   const bool trilha = TagObjetoChip(dados, o, "57") || TagObjetoChip(dados, o, "9F6B");
-  if (cartao || trilha)
-    MascaraValorChip(static_cast<uint8_t*>(contexto) + o.valor, o.tam_valor, trilha);
+  if (cartao || trilha) MascaraValorChip(v->dados + o.valor, o.tam_valor, trilha);
+  const size_t fim = ModeloChip(dados, o) ? o.valor : o.valor + o.tam_valor;
+  if (fim > v->coberto) v->coberto = fim;
   return true;
+}
+
+// ---- Fields of a host message ----
+
+// A track of type z (fields 35 and 36): the number before the separator
+// through the audit mask and six characters of the discretionary data
+// hidden; a track without a separator is all card number.
+void MascaraTrilhaCampo(uint8_t* v, size_t n) {
+  size_t sep = 0;
+  while (sep < n && v[sep] != '=') ++sep;
+  MascaraCartaoAudit(v, sep);
+  if (sep < n) OcultaDiscricionarios(v, n, sep);
+}
+
+// Free text: the tracks the scans find, then every run of digits that
+// begins with a card number.
+void MascaraTextoLivre(uint8_t* v, size_t n) {
+  MascaraTrilha2Audit(v, n);
+  MascaraTrilha1Audit(v, n);
+  MascaraCartoesTextoAudit(v, n);
 }
 
 // ---- Host messages ----
 
-// Where a host message keeps its card number (field 2), its acquirer code
-// (field 32, the card's first 11 digits) and its chip data objects (field
-// 55).  Reaching field 55 takes the form of every field before it.
+// A host message: type, primary bitmap, the secondary one when bit 1 is
+// set, then the fields.  The acquirer code (field 32, the card's first 11
+// digits) may stand again further on, in the original data of field 90.
 constexpr size_t kTipoMsg = 4, kMapaMsg = 16;
 constexpr size_t kMaxAdquirente = 11;
-constexpr int kUltimoCampoHost = 55;
-
-struct CamposCartaoHost {
-  size_t cartao = 0, tam_cartao = 0;            // field 2
-  size_t adquirente = 0, tam_adquirente = 0;    // field 32
-  size_t chip = 0, tam_chip = 0;                // field 55
-};
+constexpr int kCampoTerminal = 41, kCampoEstabelecimento = 42, kCampoChip = 55;
 
 bool BitHost(const uint8_t* m, int campo) {
   const int nibble = ValorHexa(m[kTipoMsg + (campo - 1) / 4]);
   return (nibble & (8 >> ((campo - 1) % 4))) != 0;
 }
 
-// Walks fields 2 to 55; false for data that is no such message.
-bool LocalizaCamposCartaoHost(const uint8_t* m, size_t tam, CamposCartaoHost* c) {
+// One field's value by its rule: the card number, the chip data, a track,
+// free text.  Numeric fields and codes are left readable.
+void MascaraCampoHost(int campo, const Campo& d, uint8_t* v, size_t n) {
+  if (campo == 2) {
+    MascaraCartaoAudit(v, n);
+  } else if (campo == kCampoChip) {
+    MascaraDadosChipAudit(v, n);
+  } else if (d.tipo == TIPO_Z) {
+    MascaraTrilhaCampo(v, n);
+    MascaraCartoesTextoAudit(v, n);
+  } else if (CampoTextoLivreAudit(campo)) {
+    MascaraTextoLivre(v, n);
+  }
+}
+
+// The acquirer code of field 32 and its repetitions after it.
+void MascaraAdquirenteHost(uint8_t* m, size_t tam, size_t pos, size_t n) {
+  // Six characters or fewer are no more than the card's first six.
+  if (n <= kClaroInicioCartao) return;
+  if (n > kMaxAdquirente) {
+    MascaraAdquirenteAudit(m + pos, n);
+    return;
+  }
+  uint8_t original[kMaxAdquirente];
+  ApagaAoSair apaga_original(&original);
+  std::memcpy(original, m + pos, n);
+  MascaraAdquirenteAudit(m + pos, n);
+  for (size_t i = pos + n; i + n <= tam; ++i) {
+    if (std::memcmp(m + i, original, n) != 0) continue;
+    MascaraAdquirenteAudit(m + i, n);
+    i += n - 1;
+  }
+}
+
+// The size of the field at *pos: its fixed width, or the count of its
+// length prefix, which *pos then passes.  False when the prefix is not
+// digits or above the field's maximum, or the field runs past the end.
+bool TamanhoCampoHost(const uint8_t* m, size_t tam, const Campo& d, size_t* pos, size_t* n) {
+  *n = LarguraFixa(d);
+  if (d.forma != FORMA_FIXA) {
+    const size_t digitos = DigitosPrefixo(d);
+    if (tam - *pos < digitos || !Todos(m + *pos, digitos, Digito)) return false;
+    *n = 0;
+    for (size_t i = 0; i < digitos; ++i) *n = *n * 10 + static_cast<size_t>(m[*pos + i] - '0');
+    *pos += digitos;
+    if (*n > d.maximo) return false;
+  }
+  return tam - *pos >= *n;
+}
+
+// Masks the fields of the message in m[0, tam) by their rules, walking
+// them in order with the forms of `TabCampos`.  True when the whole walk
+// holds together, with *fim after the last field; false at the first
+// thing that does not (a type that is not digits, a bitmap that is not
+// hexadecimal, a length that is not digits or above the maximum, a field
+// past the end), after masking the fields before it.
+bool MascaraCamposHost(uint8_t* m, size_t tam, size_t* fim) {
   if (tam < kTipoMsg + kMapaMsg || !Todos(m, kTipoMsg, Digito) ||
       !Todos(m + kTipoMsg, kMapaMsg, Hexa))
     return false;
   size_t pos = kTipoMsg + kMapaMsg;
+  int ultimo = kNumCampos / 2;
   if (BitHost(m, 1)) {   // the secondary bitmap comes first
-    if (tam < pos + kMapaMsg || !Todos(m + pos, kMapaMsg, Hexa)) return false;
+    if (tam - pos < kMapaMsg || !Todos(m + pos, kMapaMsg, Hexa)) return false;
     pos += kMapaMsg;
+    ultimo = kNumCampos;
   }
-  for (int campo = 2; campo <= kUltimoCampoHost; ++campo) {
+  size_t adquirente = 0, tam_adquirente = 0;
+  bool ok = true;
+  for (int campo = 2; campo <= ultimo; ++campo) {
     if (!BitHost(m, campo)) continue;
-    const Campo& d = TabCampos[campo - 1];
-    size_t n = LarguraFixa(d);
-    if (d.forma != FORMA_FIXA) {
-      const size_t digitos = DigitosPrefixo(d);
-      if (tam - pos < digitos || !Todos(m + pos, digitos, Digito)) return true;
-      n = 0;
-      for (size_t i = 0; i < digitos; ++i) n = n * 10 + static_cast<size_t>(m[pos + i] - '0');
-      pos += digitos;
-      if (n > d.maximo) return true;
-    }
-    if (tam - pos < n) return true;
-    if (campo == 2 || campo == 32) {
-      if (n == 0 || !Todos(m + pos, n, Digito)) return true;
-      if (campo == 2) {
-        c->cartao = pos;
-        c->tam_cartao = n;
-      } else {
-        c->adquirente = pos;
-        c->tam_adquirente = n;
-      }
-    } else if (campo == kUltimoCampoHost) {
-      c->chip = pos;
-      c->tam_chip = n;
+    const Campo& d = TabCampos[static_cast<size_t>(campo - 1)];
+    size_t n = 0;
+    ok = TamanhoCampoHost(m, tam, d, &pos, &n);
+    if (!ok) break;
+    if (campo == 32) {
+      adquirente = pos;
+      tam_adquirente = n;
+    } else {
+      MascaraCampoHost(campo, d, m + pos, n);
     }
     pos += n;
   }
-  return true;
+  if (tam_adquirente > 0) MascaraAdquirenteHost(m, tam, adquirente, tam_adquirente);
+  *fim = pos;
+  return ok;
 }
 
 }  // namespace
@@ -301,7 +380,7 @@ bool ProximoCartaoTexto(const uint8_t* dados, size_t tam, size_t* pos, size_t* i
     const size_t run = i;
     while (i < tam && Digito(dados[i])) ++i;
     const size_t digitos = i - run;
-    if (digitos < kMinDigitosCartao || digitos > kMaxDigitosCartao) continue;
+    if (digitos < kMinDigitosCartao) continue;
     *pos = i;
     *inicio = run;
     *n = digitos;
@@ -350,26 +429,26 @@ void MascaraTrilha1Audit(uint8_t* dados, size_t tam) {
 }
 
 void MascaraDadosChipAudit(uint8_t* dados, size_t tam) {
-  PercorreObjetosChip(reinterpret_cast<const char*>(dados), tam, MascaraObjetoChip, dados);
+  if (dados == nullptr) return;
+  VarreduraChip v{dados, 0};
+  PercorreObjetosChip(reinterpret_cast<const char*>(dados), tam, MascaraObjetoChip, &v);
+  MascaraNaoLido(dados, v.coberto, tam);
+}
+
+bool CampoTextoLivreAudit(int campo) {
+  Campo d{};
+  return BuscaCampo(campo, &d) && d.tipo == TIPO_ANS && campo != kCampoTerminal &&
+         campo != kCampoEstabelecimento && campo != kCampoChip;
 }
 
 void MascaraCamposHostAudit(uint8_t* dados, size_t tam, size_t inicio) {
   if (dados == nullptr || inicio > tam) return;
-  CamposCartaoHost c;
-  if (!LocalizaCamposCartaoHost(dados + inicio, tam - inicio, &c)) return;
-  uint8_t* m = dados + inicio;
-  if (c.tam_cartao > 0) MascaraCartaoAudit(m + c.cartao, c.tam_cartao);
-  if (c.tam_chip > 0) MascaraDadosChipAudit(m + c.chip, c.tam_chip);
-  // Six digits or fewer are no more than the card's first six.
-  if (c.tam_adquirente <= kClaroInicioCartao || c.tam_adquirente > kMaxAdquirente) return;
-  // The same digits stand again in the original data of field 90.
-  uint8_t original[kMaxAdquirente];
-  ApagaAoSair apaga_original(&original);
-  std::memcpy(original, m + c.adquirente, c.tam_adquirente);
-  MascaraAdquirenteAudit(m + c.adquirente, c.tam_adquirente);
-  for (size_t i = c.adquirente + c.tam_adquirente; i + c.tam_adquirente <= tam - inicio; ++i) {
-    if (std::memcmp(m + i, original, c.tam_adquirente) != 0) continue;
-    MascaraAdquirenteAudit(m + i, c.tam_adquirente);
-    i += c.tam_adquirente - 1;
+  size_t fim = 0;
+  if (MascaraCamposHost(dados + inicio, tam - inicio, &fim)) {
+    MascaraCartoesTextoAudit(dados + inicio + fim, tam - inicio - fim);
+    return;
   }
+  MascaraTrilha2Audit(dados, tam);
+  MascaraTrilha1Audit(dados, tam);
+  MascaraCartoesTextoAudit(dados, tam);
 }

@@ -24,7 +24,9 @@
 
 inline constexpr size_t kClaroInicioCartao = 6;   // digits shown at the start
 inline constexpr size_t kClaroFimCartao = 4;      // digits shown at the end
-// A card number in free text or in a track has 13 to 19 digits.
+// A card number in free text or in a track has 13 to 19 digits; a longer
+// run of digits that begins with one (a number followed by its expiry) is
+// masked as a whole.
 inline constexpr size_t kMinDigitosCartao = 13;
 inline constexpr size_t kMaxDigitosCartao = 19;
 
@@ -70,10 +72,12 @@ bool MascaraCartao(const char* cartao, size_t tam, char* saida, size_t room);
 // can.
 void AplicaMascarasAudit(uint8_t* dados, size_t tam, const MascaraAudit* lista, int num);
 
-// Card numbers typed into a text: the next run of 13 to 19 digits that
+// Card numbers typed into a text: the next run of 13 digits or more that
 // starts at or after *pos (a run that begins before *pos counts from *pos):
 // true with its first character and digit count; *pos moves past the run.
-// False at the end of the data, with *pos at tam.
+// False at the end of the data, with *pos at tam.  Through the audit mask a
+// run keeps its first six and last four digits, so a card number followed
+// by more digits shows no more than its own first six.
 bool ProximoCartaoTexto(const uint8_t* dados, size_t tam, size_t* pos, size_t* inicio,
                         size_t* n);
 // The audit mask over every such run of the text.
@@ -102,15 +106,30 @@ void MascaraTrilha1Audit(uint8_t* dados, size_t tam);
 // number of the objects 5A, 57 and 9F6B (their leading digits, up to the
 // 'F' filler or the track separator 'D') through the audit mask, and of a
 // track (57, 9F6B) the six characters 8 to 13 after its separator hidden.
+// Text that the walk cannot read as objects (an object that runs past its
+// list, what follows it) is scanned as a text (`MascaraCartoesTextoAudit`).
 void MascaraDadosChipAudit(uint8_t* dados, size_t tam);
 
-// The card fields of a host message (ISO 8583 in characters: type,
-// bitmaps, then the fields in order, their forms read from `TabCampos`)
-// that starts at `inicio`: the card number of field 2 through the audit
-// mask, the acquirer code of field 32 through the acquirer mask, and the
-// same digits further on (in the original data of field 90) hidden the same
-// way; the chip data of field 55 as `MascaraDadosChipAudit`.  A field that
-// would run past the data, whose length is not digits or above the field's
-// maximum, or a field 2 or 32 that is not digits, ends the walk with what
-// was found before it; data that is no such message is left as it is.
+// Whether ISO 8583 field `campo` is free text, whose card numbers are found
+// by scanning it: the fields of type ans but the terminal and establishment
+// codes (41, 42), which hold the codes the trail is read by, and the chip
+// data (55), which has its own walk.
+bool CampoTextoLivreAudit(int campo);
+
+// A host message (ISO 8583 in characters: type, bitmaps, then the fields in
+// order, their forms read from `TabCampos`) that starts at `inicio`.
+// When it parses, field by field: the card number of field 2 through the
+// audit mask; the acquirer code of field 32 through the acquirer mask, and
+// the same digits further on (in the original data of field 90) hidden the
+// same way; the chip data of field 55 as `MascaraDadosChipAudit`; the tracks
+// of type z (35, 36) with their number through the audit mask and six
+// characters of discretionary data hidden; the free-text fields
+// (`CampoTextoLivreAudit`): the track scans, then `MascaraCartoesTextoAudit`.  Numeric fields stay readable even
+// where several stand side by side as one run of digits (NSU, time, date),
+// and anything after the last field is scanned as text.  A message that
+// does not parse (a type that is not digits, a bitmap that is not
+// hexadecimal, a length that is not digits or above the field's maximum, a
+// field past the end) has, after the fields before the fault, the whole of
+// `dados` from 0, the bytes before `inicio` too, go through the track scans
+// and `MascaraCartoesTextoAudit`.
 void MascaraCamposHostAudit(uint8_t* dados, size_t tam, size_t inicio);

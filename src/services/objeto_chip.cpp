@@ -113,6 +113,8 @@ bool PercorreObjetosChip(const char* dados, size_t tam, VisitaObjetoChip visita,
   return Percorre(dados, 0, tam, &caminho, chama);
 }
 
+bool ModeloChip(const char* dados, const ObjetoChip& o) { return dados != nullptr && EhModelo(dados, o); }
+
 bool TagObjetoChip(const char* dados, const ObjetoChip& o, const char* tag) {
   return std::strlen(tag) == o.tam_tag && ComparaSemCasoN(dados + o.inicio, tag, o.tam_tag) == 0;
 }

@@ -34,6 +34,9 @@ using VisitaObjetoChip = bool (*)(const char* dados, const ObjetoChip& objeto, v
 // or `visita` is null).
 bool PercorreObjetosChip(const char* dados, size_t tam, VisitaObjetoChip visita, void* contexto);
 
+// Whether the object is one of the templates above, whose value is a list.
+bool ModeloChip(const char* dados, const ObjetoChip& objeto);
+
 // Whether the object's tag is `tag` (hexadecimal text, either case).
 bool TagObjetoChip(const char* dados, const ObjetoChip& objeto, const char* tag);
 

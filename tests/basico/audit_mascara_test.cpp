@@ -1,4 +1,5 @@
 // The masks as the audit writer applies them by kind of record.
+#include <iterator>
 #include <string>
 
 #include "audit_apoio.h"
@@ -48,6 +49,35 @@ TEST_F(AuditMascaraGravada, HostMessagesKeepOnlyFirstSixAndLastFourAnywhere) {
   EXPECT_EQ(v[1].dados, "123456789" "0420" "A000000100000000" "0000004000000000" "003000" "11"
                         "606282*****" "0200" "000123" "0315" "084200" "606282*****"
                         "00000000000");
+}
+
+TEST_F(AuditMascaraGravada, HostMessagesReadBackHoldNoCardNumberWhetherTheyParseOrNot) {
+  const std::string horario = "0315084200" "000123" "084200" "0315";
+  const std::string kEnvelope = "\x01" "ROTA0001";
+  struct Caso {
+    const char* nome;
+    uint8_t tipo;
+    std::string dados, esperado;
+  };
+  const Caso casos[] = {
+      {"0600 ending in a short track 2", 51,
+       MensagemHost("0600", {{7, "0315084200"}, {11, "000123"}, {12, "084200"}, {13, "0315"},
+                             {35, "4111111111111111=2512"}}),
+       MensagemHost("0600", {{7, "0315084200"}, {11, "000123"}, {12, "084200"}, {13, "0315"},
+                             {35, "411111******1111=2512"}})},
+      {"card number in the text of field 48", 52,
+       kEnvelope + MensagemHost("0210", {{11, "000123"}, {48, "CARTAO 4111111111111111"}}),
+       kEnvelope + MensagemHost("0210", {{11, "000123"}, {48, "CARTAO 411111******1111"}})},
+      {"bitmap with a bad field length", 52,
+       kEnvelope + "0210E000000000000000::164111111111111111",
+       kEnvelope + "0210E000000*****0000::164111********1111"},
+  };
+  ASSERT_EQ(AbreAudit(), 0);
+  for (const Caso& c : casos) GravaTexto(c.tipo, c.dados);
+  auto v = Le("kovra/audit/03150842.077");
+  ASSERT_EQ(v.size(), std::size(casos));
+  for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i].dados, casos[i].esperado) << casos[i].nome;
+  EXPECT_NE(v[0].dados.find(horario), std::string::npos);   // fixed fields stay readable
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(CartaoPdv, RunsOfThirteenToNineteenDigitsKeepTheirFirstSixAndLastFour) {
       {"1234567890123\0"s, "123456***0123\0"s},                           // 13
       {"1234567890123456789\0"s, "123456*********6789\0"s},               // 19
       {"123456789012\0"s, "123456789012\0"s},                             // 12: no card
-      {"12345678901234567890\0"s, "12345678901234567890\0"s},             // 20: no card
+      {"12345678901234567890\0"s, "123456**********7890\0"s},             // 20: card and more
       {"0\0005500000000000004\0EMV:1\0"s, "0\000550000******0004\0EMV:1\0"s},
       {"A4111111111111111=2512\0"s, "A411111******1111=2512\0"s},         // digits inside a string
       {"5500000000000004;4111111111111111"s, "550000******0004;411111******1111"s},
@@ -66,15 +66,24 @@ TEST(CartaoPdv, RunsOfThirteenToNineteenDigitsKeepTheirFirstSixAndLastFour) {
   }
 }
 
-TEST(CartaoPdv, HeaderAndShortMessagesAreLeftAlone) {
+TEST(CartaoPdv, CardNumbersInTheHeaderAndInShortMessagesAreMasked) {
   Bytes m(30, 0);
-  std::memcpy(m.data() + 4, "1234567890123456", 16);   // digits over the header fields
-  EXPECT_EQ(MaxMascarasCartaoPdv(m.size()), 0u);
+  std::memcpy(m.data() + 4, "4111111111111111", 16);   // over terminal, queue, sequence, reserved
+  Bytes esperado = m;   // no company code after it here
+  std::memset(esperado.data() + 10, '*', 6);
   Bytes copia = m;
   OcultaCartoesPdv(copia.data(), copia.size());
-  EXPECT_EQ(copia, m);
+  EXPECT_EQ(copia, esperado);
   MascaraAudit lista[4];
-  EXPECT_EQ(MascarasCartaoPdv(m.data(), 20, lista, 4), 0u);
+  ASSERT_EQ(MascarasCartaoPdv(m.data(), 20, lista, 4), 1u);
+  EXPECT_EQ(lista[0].pos, 10);
+  EXPECT_EQ(lista[0].tam, 6);
+  // The header fields of a real request (terminal, queue, company) hold
+  // too few digits side by side to be taken for a card number.
+  const Bytes normal = Mensagem("abc");
+  copia = normal;
+  OcultaCartoesPdv(copia.data(), copia.size());
+  EXPECT_EQ(copia, normal);
   // The list never holds more than its room.
   const Bytes muitos = Mensagem(std::string("4111111111111111;4111111111111111;4111111111111111"));
   EXPECT_EQ(MascarasCartaoPdv(muitos.data(), muitos.size(), lista, 2), 2u);
@@ -129,6 +138,19 @@ TEST_F(AuditCartaoPdvTeste, TypedCardInARequestAndInAReplyIsMasked) {
     EXPECT_EQ(r.substr(0, 30), std::string(pedido.begin(), pedido.begin() + 30));
     EXPECT_EQ(r.substr(30), mascarado);
     EXPECT_EQ(r.find("4111111111111111"), std::string::npos);
+  }
+}
+
+TEST_F(AuditCartaoPdvTeste, CardNumberInTheHeaderOfARequestAndOfAReplyIsMasked) {
+  Bytes m = Mensagem("abc");
+  std::memcpy(m.data() + 4, "4111111111111111", 16);
+  GravaAuditPdv(50, m.data(), m.size(), __FILE__, __LINE__);
+  GravaAuditPdv(49, m.data(), m.size(), __FILE__, __LINE__);
+  ASSERT_EQ(g_auditados.size(), 2u);
+  for (const std::string& r : g_auditados) {
+    // The card number joins the company code into one run of 24 digits.
+    EXPECT_EQ(r.substr(4, 24), "411111**************0001");
+    EXPECT_EQ(r.substr(30), "abc");
   }
 }
 

@@ -8,8 +8,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -44,11 +42,6 @@ std::string HexTexto(const std::string& s) {
   return HexMinusculo(Bytes(s.begin(), s.end()));
 }
 
-std::string LeArquivo(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 // Bytes of the hex text (the data of a JSON record).
 std::string DeHex(const std::string& hex) {
   std::string s;
@@ -80,13 +73,6 @@ std::vector<std::string> Linhas(const std::string& texto) {
 
 class AuditoriaE2e : public E2eTeste {
  protected:
-  // Every regular file under the drive root, but the key this test wrote.
-  std::vector<fs::path> ArquivosDoDrive() const {
-    std::vector<fs::path> v;
-    for (const auto& e : fs::recursive_directory_iterator(drive_.raiz()))
-      if (e.is_regular_file() && e.path().filename() != "audit.key") v.push_back(e.path());
-    return v;
-  }
   std::vector<std::string> ArquivosAudit() const {
     std::vector<std::string> nomes;
     for (const auto& e : fs::directory_iterator(drive_.caminho("kovra/audit")))
@@ -126,8 +112,8 @@ TEST_F(AuditoriaE2e, TrailOfARunGivesBackEveryRecordAndNoCardNumberInClear) {
   ParaModulo(modulo.get());
 
   // (a) No card number in clear in any byte the run left on the drive.
-  for (const fs::path& p : ArquivosDoDrive()) {
-    const std::string bytes = LeArquivo(p);
+  for (const std::string& p : ArquivosDoDrive("audit.key")) {
+    const std::string bytes = LeArquivoInteiro(p);
     for (const Cartao& c : kCartoes)
       EXPECT_EQ(bytes.find(c.numero), std::string::npos) << c.numero << " in clear in " << p;
   }

@@ -1,7 +1,8 @@
 // The console dump of a refused value: the values of the fields that carry
 // card data show only the first six and last four digits of the card
 // number (the acquirer code only its first six), nothing of a track beyond
-// the number but its separators, and nothing of a PIN block, with one
+// the number but its separators, nothing of a PIN block, and in free text
+// each run of 13 digits or more only its first six and last four, with one
 // "%02x  " per byte as for any other field.
 #include <gtest/gtest.h>
 
@@ -52,6 +53,12 @@ TEST_F(ConsistenciaTeste, RefusedCardFieldsAreMasked) {
       {52, std::string("\x01\x23\x45\x67\x89\xab\xcd\xef\x00", 9), 6, std::string(9, '*')},
       // Chip data objects carry the card number (5A) and the track (57).
       {55, "5A084111111111111111" + std::string(980, '0'), 6, std::string(1000, '*')},
+      // Free text: every run of 13 digits or more, a card number followed
+      // by its expiry too, keeps its first six and last four digits.
+      {48, "CPF 12345678901 X4111111111111111" + std::string(990, ' '), 6,
+       "CPF 12345678901 X411111******1111" + std::string(990, ' ')},
+      {62, "41111111111111112512" + std::string(980, ' '), 6,
+       "411111**********2512" + std::string(980, ' ')},
       // Fields without card data are shown as they are.
       {4, "12a4", 5, "12a4"},
       {42, std::string(16, '4'), 6, std::string(16, '4')},

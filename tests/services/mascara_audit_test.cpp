@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -182,15 +183,18 @@ TEST(AuditMascara, Field2OfAHostMessageKeepsFirstSixAndLastFour) {
       {"04204000000000000000" "134111111111111" "00", 0,
        "04204000000000000000" "13411111***1111" "00"},
       // After the 9 bytes of the link envelope.
-      {"\x7fHHHHHHHH" "0210" "E000000000000000" "0000000000000000" "194111111111111111111", 9,
-       "\x7fHHHHHHHH" "0210" "E000000000000000" "0000000000000000" "19411111*********1111"},
+      {"\x7fHHHHHHHH" "0210" "C000000000000000" "0000000000000000" "194111111111111111111", 9,
+       "\x7fHHHHHHHH" "0210" "C000000000000000" "0000000000000000" "19411111*********1111"},
       // A short number is hidden whole.
       {"04004000000000000000" "0812345678", 0, "04004000000000000000" "08********"},
-      // No field 2, a length past the end, not a message: untouched.
+      // No field 2 and digits after the last field: those are scanned as
+      // text.  A length past the end, a bitmap that is not hexadecimal:
+      // the message does not parse and its every run of 13 digits or more
+      // is taken for a card number.
       {"02008000000000000000" "0000000000000000" "165555444433332222", 0,
-       "02008000000000000000" "0000000000000000" "165555444433332222"},
-      {"04204000000000000000" "1941111", 0, "04204000000000000000" "1941111"},
-      {"0420400000000000000G" "134111111111111", 0, "0420400000000000000G" "134111111111111"},
+       "02008000000000000000" "0000000000000000" "165555********2222"},
+      {"04204000000000000000" "1941111", 0, "042040*****************1111"},
+      {"0420400000000000000G" "134111111111111", 0, "042040*********0000G" "134111*****1111"},
       {"0420", 0, "0420"},
       {"0420", 9, "0420"},
   };
@@ -208,24 +212,24 @@ TEST(AuditMascara, AcquirerCodeOfAHostMessageKeepsOnlyTheFirstSix) {
     std::string esperado;
   };
   const Caso casos[] = {
-      // Alone, the walk also finds the card's first 11 digits in the track;
-      // the writer has masked the track before (see below).
+      // The track of field 35 goes through its own rule.
       {kHost0200Cartao, 0,
        "0200" "7000000120000000" "16" "555544******2226" "003000" "000000001500" "11"
-       "555544*****" "37" "555544*****32226=25122010000012345678"},
+       "555544*****" "37" "555544******2226=2512201******2345678"},
       {"HDR" + kHost0420Cartao, 3,
        "HDR" "0420" "A000000100000000" "0000004000000000" "003000" "11" "606282*****"
        "0200" "000123" "0315" "084200" "606282*****" "00000000000"},
-      // Six digits or fewer are left as they are, and so is a code that is
-      // not digits or runs past the data.
+      // Six digits or fewer are left as they are; a code that is not all
+      // digits still shows no more than its first six.
       {"0202" "2000000100000000" "003000" "06" "606282", 0,
        "0202" "2000000100000000" "003000" "06" "606282"},
       {"0202" "2000000100000000" "003000" "11" "6062821234X", 0,
-       "0202" "2000000100000000" "003000" "11" "6062821234X"},
+       "0202" "2000000100000000" "003000" "11" "606282*****"},
+      // A code that runs past the data, field 3 cut short: the message does
+      // not parse, and its runs of digits are scanned whole.
       {"0202" "2000000100000000" "003000" "11" "6062821", 0,
-       "0202" "2000000100000000" "003000" "11" "6062821"},
-      // Field 3 cut short: the walk stops before field 32.
-      {"0202" "2000000100000000" "0030", 0, "0202" "2000000100000000" "0030"},
+       "020220" "*************************" "2821"},
+      {"0202" "2000000100000000" "0030", 0, "020220" "**************" "0030"},
   };
   for (const Caso& c : casos) {
     std::vector<uint8_t> copia(c.entrada.begin(), c.entrada.end());
@@ -260,17 +264,97 @@ TEST(AuditMascara, ChipDataOfField55KeepOnlyFirstSixAndLastFour) {
       // A long length form (81) and a number padded with 'F'.
       {Com55("5A81083333222211110000FF"), Com55("5A8108333322******0000FF")},
       // An object that runs past the field ends the walk: what came before
-      // is masked, nothing after it is read.
+      // is masked by its tag, what is left is scanned as text.
       {Com55("5A085555444433332226" "5A09555544443333"),
-       Com55("5A08555544******2226" "5A09555544443333")},
-      // A field 48 that claims more than the message holds: field 55 is not
-      // reached and the message is left as it is.
-      {Com55(chip, "900ABCDE"), Com55(chip, "900ABCDE")},
+       Com55("5A08555544******2226" "5A095555****3333")},
   };
   for (const Caso& c : casos) {
     std::vector<uint8_t> copia(c.entrada.begin(), c.entrada.end());
     MascaraCamposHostAudit(copia.data(), copia.size(), 0);
     EXPECT_EQ(std::string(copia.begin(), copia.end()), c.esperado);
+  }
+  // A field 48 that claims more than the message holds: the message does
+  // not parse, and no card number of its chip data is left in clear.
+  const std::string quebrada = Com55(chip, "900ABCDE");
+  std::vector<uint8_t> copia(quebrada.begin(), quebrada.end());
+  MascaraCamposHostAudit(copia.data(), copia.size(), 0);
+  const std::string mascarada(copia.begin(), copia.end());
+  for (const char* cartao : {"5555444433332226", "6062821234567890"})
+    EXPECT_EQ(mascarada.find(cartao), std::string::npos) << mascarada;
+}
+
+// The fields 11, 12 and 13 (NSU, time, date) and 7 stand side by side as
+// one run of 26 digits: fixed numeric fields are no card number.
+const std::map<int, std::string> kHorario = {
+    {7, "0315084200"}, {11, "000123"}, {12, "084200"}, {13, "0315"}};
+
+std::map<int, std::string> ComHorario(std::map<int, std::string> campos) {
+  campos.insert(kHorario.begin(), kHorario.end());
+  return campos;
+}
+
+TEST(AuditMascara, ParsedHostMessageIsMaskedFieldByField) {
+  struct Caso {
+    const char* nome;
+    std::map<int, std::string> entrada, esperado;
+  };
+  const Caso casos[] = {
+      {"track 2 at the very end of a 0600",
+       ComHorario({{35, "4111111111111111=2512"}}), ComHorario({{35, "411111******1111=2512"}})},
+      {"track 2 without a separator", ComHorario({{35, "41111111111111112512"}}),
+       ComHorario({{35, "411111**********2512"}})},
+      {"card number in the text of field 48",
+       ComHorario({{48, "CPF 12345678901 CARTAO 4111111111111111 FIM"}}),
+       ComHorario({{48, "CPF 12345678901 CARTAO 411111******1111 FIM"}})},
+      {"card number and expiry in field 62", ComHorario({{62, "X41111111111111112512"}}),
+       ComHorario({{62, "X411111**********2512"}})},
+      {"track 2 in field 125",
+       ComHorario({{125, ";4111111111111111=25121011234567890?"}}),
+       ComHorario({{125, ";411111******1111=2512101******7890?"}})},
+      {"track 1 in field 45", ComHorario({{45, "B4111111111111111^SILVA/JOAO^2512101"}}),
+       ComHorario({{45, "B411111******1111^SILVnnnnnO^2512101"}})},
+      {"short track 1 in field 63", ComHorario({{63, "B4111111111111111^X^"}}),
+       ComHorario({{63, "B411111******1111^X^"}})},
+      {"tag 57 whose length runs past field 55",
+       ComHorario({{55, "9F26081122334455667788" "57184111111111111111D2512201"}}),
+       ComHorario({{55, "9F26081122334455667788" "571841**********1111D2512201"}})},
+      {"object too long inside a template of field 55",
+       ComHorario({{55, "7010" "5A0F4111111111111111FFFFFFFFFFFF" "9F0206000000001500"}}),
+       ComHorario({{55, "7010" "5A0F411111******1111FFFFFFFFFFFF" "9F0206000000001500"}})},
+      {"application identifier and amounts of field 55 stay readable",
+       ComHorario({{55, "8407A0000000031010" "9F0206000000001500"}}),
+       ComHorario({{55, "8407A0000000031010" "9F0206000000001500"}})},
+  };
+  for (const Caso& c : casos) {
+    const std::string m = MensagemHost("0210", c.entrada);
+    std::vector<uint8_t> copia(m.begin(), m.end());
+    MascaraCamposHostAudit(copia.data(), copia.size(), 0);
+    EXPECT_EQ(std::string(copia.begin(), copia.end()), MensagemHost("0210", c.esperado)) << c.nome;
+  }
+}
+
+TEST(AuditMascara, UnparsedHostMessageIsScannedWhole) {
+  struct Caso {
+    const char* nome;
+    std::string entrada, esperado;
+    size_t inicio;
+  };
+  const Caso casos[] = {
+      // Runs of digits in the type and the bitmap count as well.
+      {"bad field length after the bitmap", "0210E000000000000000::164111111111111111",
+       "0210E000000*****0000::164111********1111", 0},
+      {"type that is not digits", "X210" "4000000000000000" "16" "4111111111111111",
+       "X210400" "***************************" "1111", 0},
+      {"after an envelope", "\x7f" "HHHHHHHH" "0210E000000000000000::164111111111111111",
+       "\x7f" "HHHHHHHH" "0210E000000*****0000::164111********1111", 9},
+      {"card number after the last field",
+       MensagemHost("0210", {{11, "000123"}}) + "4111111111111111",
+       MensagemHost("0210", {{11, "000123"}}) + "411111******1111", 0},
+  };
+  for (const Caso& c : casos) {
+    std::vector<uint8_t> copia(c.entrada.begin(), c.entrada.end());
+    MascaraCamposHostAudit(copia.data(), copia.size(), c.inicio);
+    EXPECT_EQ(std::string(copia.begin(), copia.end()), c.esperado) << c.nome;
   }
 }
 

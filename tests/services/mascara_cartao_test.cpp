@@ -89,14 +89,17 @@ TEST(MascaraCartao, StoredNumberForOperators) {
   }
 }
 
-TEST(MascaraCartao, TextScannerFindsRunsOfThirteenToNineteenDigits) {
+TEST(MascaraCartao, TextScannerFindsRunsOfThirteenDigitsOrMore) {
   struct Caso {
     std::string texto, mascarado;
   };
   const Caso casos[] = {
       {"ab4000001234562cd", "ab400000***4562cd"},
       {"x6062821234567890120", "x606282*********0120"},
-      {"123456789012 12345678901234567890", "123456789012 12345678901234567890"},   // 12, 20
+      {"123456789012 1234567890123", "123456789012 123456***0123"},   // 12, 13
+      // A longer run begins with a card number (one followed by its expiry).
+      {"x41111111111111112512", "x411111**********2512"},
+      {"12345678901234567890123", "123456*************0123"},
       {"5555444433332226=4000001234562", "555544******2226=400000***4562"},
       {"", ""},
   };
@@ -147,9 +150,10 @@ TEST(MascaraCartao, ChipObjectsWithTheCardNumber) {
       // A template whose content is not well formed is passed over: the
       // object after it is still found.
       {"70035AFF00" "5A0812345678901234FF", "70035AFF00" "5A08123456****1234FF"},
-      // Other tags holding digits are left alone; text that is not TLV too.
+      // Other tags holding digits are left alone; text that is not TLV is
+      // scanned as text.
       {"9F02060000000015005F2A020986", "9F02060000000015005F2A020986"},
-      {"ZZ5A0812345678901234FF", "ZZ5A0812345678901234FF"},
+      {"ZZ5A0812345678901234FF", "ZZ5A081234******1234FF"},
   };
   for (const Caso& c : casos) EXPECT_EQ(Aplica(MascaraDadosChipAudit, c.chip), c.mascarado) << c.chip;
 }

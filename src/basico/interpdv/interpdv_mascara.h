@@ -1,11 +1,12 @@
 // Card numbers typed into PDV messages.  A PDV request may carry the card
-// number as one of its strings, and a reply may repeat it, so every run of
-// 13 to 19 consecutive ASCII digits in the data area of a PDV message (after
-// its 30-byte header) is taken for a card number: it keeps its first six
-// and last four digits, and the digits between are masked.  The audit
-// records of PDV requests and replies, and the console dump of a wrong
-// request, apply this rule: the scanner and the audit mask of
-// services/mascara_cartao.h.
+// number as one of its strings, and a reply may repeat it; a wrong request
+// may carry one anywhere, its header too.  So every run of 13 or more
+// consecutive ASCII digits of a PDV message, header included, is taken for
+// a card number (or one followed by more digits, such as its expiry): it
+// keeps its first six and last four digits, and the digits between are
+// masked.  The audit records of PDV requests and replies, and the console
+// dump of a wrong request, apply this rule: the scanner and the audit mask
+// of services/mascara_cartao.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -15,7 +15,7 @@ void MascaraRegistroAudit(uint8_t tipo, uint8_t* dados, size_t tam, const Mascar
     MascaraCamposHostAudit(dados, tam, static_cast<size_t>(inicio));
 }
 
-bool TipoAuditComTrilhas(uint8_t tipo) { return tipo == 50 || tipo == 51 || tipo == 52; }
+bool TipoAuditComTrilhas(uint8_t tipo) { return tipo == 50; }
 
 int InicioMensagemHostAudit(uint8_t tipo) {
   if (tipo == 51) return 0;
