@@ -191,6 +191,12 @@ void GravaAudit(uint8_t tipo, const void* dados, size_t tam, const MascaraAudit*
   (void)RegistraTrace(&reg);
 }
 
+void EscreveMensagemDoGravador(const char* texto) {
+  Prepara();
+  NV_TraceVarMensagem var{{kVarMensagem, nullptr}, texto != nullptr ? texto : ""};
+  (void)TrataMensagem(&var.var);   // the message log is the last channel
+}
+
 void InstalaGravadorAudit(GravadorAudit gravador) {
   g_trace.gravador.store(gravador, std::memory_order_release);
 }

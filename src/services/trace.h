@@ -14,6 +14,10 @@ void EscreveMensagemF(const char* formato, ...) __attribute__((format(printf, 1,
 void GravaAudit(uint8_t tipo, const void* dados, size_t tam, const MascaraAudit* mascaras,
                 int num_mascaras, const char* arquivo, int linha);
 
+// One message-log line from the audit writer, which runs inside the
+// dispatcher, where EscreveMensagem is dropped by the re-entry guard.
+void EscreveMensagemDoGravador(const char* texto);
+
 // The audit writer's entry point.  The audit unit installs its writer here;
 // until then the records handed over are dropped.
 using GravadorAudit = int (*)(const NV_TraceVarAudit* reg);

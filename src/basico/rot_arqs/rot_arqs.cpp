@@ -3,6 +3,9 @@
 // it), GravaRegistroAudit builds, masks, enciphers and appends one record,
 // retrying a failed open at most every 300 seconds, re-reading the switch
 // every 1000 records and starting a new file at the first record of a day.
+// A file that cannot be created or written loses records while the module
+// goes on serving; the first lost record and the first one stored again
+// are told once each on the console and in the message log.
 #include "basico/rot_arqs/rot_arqs.h"
 
 #include <sys/random.h>
@@ -44,6 +47,9 @@ struct EstadoAudit {
   int64_t ultimo_flush = 0;
   int contador = 0;               // records since the open or the last switch check
   bool avisou_chave = false;      // the console was told the key is unusable
+  char nome[kMaxDiretorioAudit + 32] = {};   // the file opened or tried last
+  bool falhando = false;          // records are being lost: told, not yet recovered
+  int64_t perdidos = 0;           // records lost since the failure was told
   ChaveAudit chave;
   CifraAudit cifra;
   uint8_t id_arquivo[kTamIdArquivo] = {};   // first part of every nonce of this opening
@@ -53,6 +59,36 @@ struct EstadoAudit {
 EstadoAudit g_audit;
 
 void Console(const char* texto) { std::fprintf(stderr, "%s\n", texto); }
+
+// The console and the message log: when the audit itself fails, those are
+// the channels left.
+void Relata(const char* texto) {
+  Console(texto);
+  EscreveMensagemDoGravador(texto);
+}
+
+// The first failure of the files since the audit last stored a record.
+void RelataFalha(EstadoAudit& s, const char* operacao, int rc) {
+  if (s.falhando) return;
+  s.falhando = true;
+  s.perdidos = 0;
+  char linha[kMaxDiretorioAudit + 160];
+  std::snprintf(linha, sizeof linha,
+                "Audit com falha ao %s %s (%s): registros de audit perdidos ate a recuperacao.",
+                operacao, s.nome, NV_NomeErro(rc));
+  Relata(linha);
+}
+
+// The first record stored after a failure.
+void RelataRecuperacao(EstadoAudit& s) {
+  if (!s.falhando) return;
+  s.falhando = false;
+  char linha[kMaxDiretorioAudit + 160];
+  std::snprintf(linha, sizeof linha, "Audit recuperado: gravando em %s (%lld registros perdidos).",
+                s.nome, static_cast<long long>(s.perdidos));
+  Relata(linha);
+  s.perdidos = 0;
+}
 
 void Fecha(EstadoAudit& s) {
   if (s.aberto) (void)NV_FileClose(&s.arquivo);   // every record was written whole or cut off
@@ -123,25 +159,27 @@ int AbreDia(EstadoAudit& s, const NV_DataHora& dh, int64_t agora) {
   (void)NV_CriaDiretorio(s.diretorio, true);
   char mmdd[5];
   std::snprintf(mmdd, sizeof mmdd, "%02d%02d", DoisDigitos(dh.mes), DoisDigitos(dh.dia));
-  char nome[kMaxDiretorioAudit + 32];
-  std::snprintf(nome, sizeof nome, "%s/%s%02d%02d.%03d", s.diretorio, mmdd, DoisDigitos(dh.hora),
-                DoisDigitos(dh.minuto), s.rede);
+  std::snprintf(s.nome, sizeof s.nome, "%s/%s%02d%02d.%03d", s.diretorio, mmdd,
+                DoisDigitos(dh.hora), DoisDigitos(dh.minuto), s.rede);
   Fecha(s);
   NV_Arquivo f;
-  rc = NV_FileOpen(&f, nome, NV_O_RDWR | NV_O_CREAT);
+  rc = NV_FileOpen(&f, s.nome, NV_O_RDWR | NV_O_CREAT);
   if (rc != NV_OK) {
     Console("Nao conseguiu criar arquivo de audit.");
+    RelataFalha(s, "criar", rc);
     return rc;
   }
   rc = NV_FileSeek(&f, 0, NV_SEEK_END, nullptr);
   if (rc != NV_OK) {
-    (void)NV_FileClose(&f);
+    (void)NV_FileClose(&f);   // the seek failure is the one told
     Console("Nao conseguiu reposicionar arquivo de audit.");
+    RelataFalha(s, "reposicionar", rc);
     return rc;
   }
   if (!NovoIdArquivo(s)) {
-    (void)NV_FileClose(&f);
+    (void)NV_FileClose(&f);   // the random source's failure is the one told
     Console("Nao conseguiu iniciar a cifra de audit.");
+    RelataFalha(s, "iniciar a cifra de", NV_EIO);
     return NV_EIO;
   }
   s.arquivo = std::move(f);
@@ -202,10 +240,15 @@ int MontaRegistro(EstadoAudit& s, const NV_TraceVarAudit* reg, const NV_DataHora
 // walkable record by record.
 int Escreve(EstadoAudit& s, size_t total, int64_t agora) {
   int64_t fim = 0;
-  if (NV_FileSeek(&s.arquivo, 0, NV_SEEK_END, &fim) != NV_OK) return NV_EFAULT;
+  int rc = NV_FileSeek(&s.arquivo, 0, NV_SEEK_END, &fim);
+  if (rc != NV_OK) {
+    RelataFalha(s, "reposicionar", rc);
+    return NV_EFAULT;
+  }
   size_t escritos = 0;
-  int rc = NV_FileWrite(&s.arquivo, s.registro.data(), total, &escritos);
+  rc = NV_FileWrite(&s.arquivo, s.registro.data(), total, &escritos);
   if (rc != NV_OK || escritos != total) {
+    RelataFalha(s, "gravar", rc != NV_OK ? rc : NV_EIO);
     // The record is lost either way; a failed cut is seen by the reader as
     // a damaged stretch and skipped.
     if (escritos > 0) (void)NV_FileSetSize(&s.arquivo, fim);
@@ -265,7 +308,10 @@ int GravaRegistroAudit(const NV_TraceVarAudit* reg) {
   if (reg == nullptr || (reg->dados == nullptr && reg->tam > 0)) return NV_EINVAL;
   EstadoAudit& s = g_audit;
   NV_Trava trava(&s.mutex);
-  return Grava(s, reg);
+  const int rc = Grava(s, reg);
+  if (rc == NV_OK) RelataRecuperacao(s);
+  else if (s.falhando) ++s.perdidos;
+  return rc;
 }
 
 void ReiniciaAudit() {
@@ -282,6 +328,9 @@ void ReiniciaAudit() {
   s.ultimo_flush = 0;
   s.contador = 0;
   s.avisou_chave = false;
+  s.nome[0] = '\0';
+  s.falhando = false;
+  s.perdidos = 0;
   s.sequencia = 0;
   std::vector<uint8_t>().swap(s.registro);
 }
