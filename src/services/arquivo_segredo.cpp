@@ -1,18 +1,20 @@
-// The key-file reader: the owner, mode and size checks, the comment and
-// blank-line rules, and the wipe of the text read, in one place for every
-// key file of the module.
+// The key-file reader: the link, owner, mode, directory and size checks,
+// the comment and blank-line rules, and the wipe of the text read, in one
+// place for every key file of the module.
 #include "services/arquivo_segredo.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "nvpr/nv_error.h"
-#include "nvpr/nv_file.h"
+#include "nvpr/nv_path.h"
 #include "services/apaga.h"
 
 namespace {
@@ -29,6 +31,29 @@ int Recusa(char* motivo, size_t room, int codigo, const char* formato, ...) {
     va_end(ap);
   }
   return codigo;
+}
+
+// A descriptor that closes itself.
+class Descritor {
+ public:
+  explicit Descritor(int fd) : fd_(fd) {}
+  ~Descritor() {
+    if (fd_ >= 0) ::close(fd_);   // read-only: nothing is lost by a failed close
+  }
+  Descritor(const Descritor&) = delete;
+  Descritor& operator=(const Descritor&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Reads up to n bytes, retrying an interrupted read: the count, or -1.
+ssize_t Le(int fd, char* p, size_t n) {
+  for (;;) {
+    const ssize_t r = ::read(fd, p, n);
+    if (r >= 0 || errno != EINTR) return r;
+  }
 }
 
 bool Branco(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -75,15 +100,46 @@ int LeArquivoSegredo(const char* caminho, size_t tam_max, VisitanteSegredo visit
                      char* motivo, size_t room) {
   if (motivo != nullptr && room > 0) motivo[0] = '\0';
   if (tam_max > kTamMaxArquivoSegredo) tam_max = kTamMaxArquivoSegredo;
-  NV_Arquivo f;
-  int rc = NV_FileOpen(&f, caminho, NV_O_RDONLY);
-  if (rc == NV_ENOENT) return Recusa(motivo, room, SEGREDO_AUSENTE, "ausente");
-  if (rc == NV_EISDIR) return Recusa(motivo, room, SEGREDO_NAO_COMUM, "nao e um arquivo comum");
+  std::string linux_path;
+  int rc = NV_ResolvePara(caminho, &linux_path);
   if (rc != NV_OK)
-    return Recusa(motivo, room, SEGREDO_ILEGIVEL, "ilegivel (erro %d ao abrir o arquivo)", rc);
+    return Recusa(motivo, room, SEGREDO_ILEGIVEL, "ilegivel (erro %d no caminho)", rc);
+  const size_t barra = linux_path.find_last_of('/');
+  const std::string nome = linux_path.substr(barra + 1);
+  if (barra == std::string::npos || nome.empty())
+    return Recusa(motivo, room, SEGREDO_NAO_COMUM, "nao e um arquivo comum");
+
+  // The directory is opened first and the file through it, so the
+  // directory examined is the one the file was found in.
+  const std::string dir_path = barra == 0 ? "/" : linux_path.substr(0, barra);
+  Descritor dir(::open(dir_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.fd() < 0) {
+    if (errno == ENOENT) return Recusa(motivo, room, SEGREDO_AUSENTE, "ausente");
+    return Recusa(motivo, room, SEGREDO_ILEGIVEL, "ilegivel (erro %d ao abrir o diretorio)",
+                  NV_ErroBiblioteca(errno));
+  }
+  // O_NONBLOCK: a FIFO put in the file's place must not hang the open; it
+  // is refused below as not a regular file.
+  Descritor f(::openat(dir.fd(), nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (f.fd() < 0) {
+    if (errno == ENOENT) return Recusa(motivo, room, SEGREDO_AUSENTE, "ausente");
+    if (errno == ELOOP)
+      return Recusa(motivo, room, SEGREDO_LIGACAO, "e uma ligacao simbolica; use o arquivo em si");
+    return Recusa(motivo, room, SEGREDO_ILEGIVEL, "ilegivel (erro %d ao abrir o arquivo)",
+                  NV_ErroBiblioteca(errno));
+  }
+
+  struct stat st_dir {};
+  if (fstat(dir.fd(), &st_dir) != 0)
+    return Recusa(motivo, room, SEGREDO_ILEGIVEL, "ilegivel (erro %d em fstat do diretorio)",
+                  NV_ErroBiblioteca(errno));
+  if ((st_dir.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return Recusa(motivo, room, SEGREDO_DIRETORIO,
+                  "diretorio gravavel por grupo ou outros (modo %04lo); use chmod go-w",
+                  static_cast<unsigned long>(st_dir.st_mode & 07777));
 
   struct stat st {};
-  if (fstat(f.fd, &st) != 0)
+  if (fstat(f.fd(), &st) != 0)
     return Recusa(motivo, room, SEGREDO_ILEGIVEL, "ilegivel (erro %d em fstat)",
                   NV_ErroBiblioteca(errno));
   if (!S_ISREG(st.st_mode))
@@ -101,12 +157,12 @@ int LeArquivoSegredo(const char* caminho, size_t tam_max, VisitanteSegredo visit
   ApagaAoSair apaga_texto(texto.data(), texto.size());
   size_t total = 0;
   for (;;) {
-    size_t lidos = 0;
-    rc = NV_FileRead(&f, texto.data() + total, texto.size() - total, &lidos);
-    if (rc != NV_OK)
-      return Recusa(motivo, room, SEGREDO_ILEGIVEL, "ilegivel (erro %d na leitura)", rc);
+    const ssize_t lidos = Le(f.fd(), texto.data() + total, texto.size() - total);
+    if (lidos < 0)
+      return Recusa(motivo, room, SEGREDO_ILEGIVEL, "ilegivel (erro %d na leitura)",
+                    NV_ErroBiblioteca(errno));
     if (lidos == 0) break;
-    total += lidos;
+    total += static_cast<size_t>(lidos);
     if (total > tam_max)
       return Recusa(motivo, room, SEGREDO_GRANDE, "maior que %zu bytes", tam_max);
   }

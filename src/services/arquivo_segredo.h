@@ -5,9 +5,14 @@
 //
 // Contract of LeArquivoSegredo:
 //   - the path is a system path and goes through the run-time's path layer;
+//   - the file is opened without following a symbolic link in its last
+//     component, and every check is made on the opened descriptor, so the
+//     file checked is the file read;
 //   - the file must be a regular file owned by the process's effective user,
 //     with no permission bits for group or others (mode 0600 or stricter),
 //     and at most `tam_max` bytes long (never more than kTamMaxArquivoSegredo);
+//   - its directory must not be writable by group or others, who could
+//     otherwise put another file in its place;
 //   - blank lines and lines whose first non-blank character is "#" or ";"
 //     are skipped; every other line is handed, trimmed of spaces, tabs and
 //     a trailing "\r", to the caller's visitor, in order, with its number;
@@ -26,6 +31,8 @@
 //   SEGREDO_GRANDE      longer than the bound
 //   SEGREDO_ILEGIVEL    the file could not be opened, examined or read
 //   SEGREDO_CONTEUDO    the visitor refused a line; `motivo` holds its text
+//   SEGREDO_LIGACAO     the name is a symbolic link
+//   SEGREDO_DIRETORIO   the directory is writable by group or others
 #pragma once
 #include <cstddef>
 #include <string_view>
@@ -39,6 +46,8 @@ enum : int {
   SEGREDO_GRANDE = 5,
   SEGREDO_ILEGIVEL = 6,
   SEGREDO_CONTEUDO = 7,
+  SEGREDO_LIGACAO = 8,
+  SEGREDO_DIRETORIO = 9,
 };
 
 // The largest bound a caller may ask for, in bytes.

@@ -3,6 +3,7 @@
 // re-check every 1000 records, the key file, and the failures that drop a
 // record while the caller goes on.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -191,6 +192,34 @@ TEST_F(AuditEscrita, UnusableKeyRefusesTheAuditAndSaysSoOnce) {
   auto v = Le("kovra/audit/" + nomes[0]);
   ASSERT_EQ(v.size(), 1u);
   EXPECT_EQ(v[0].dados, "de volta");
+}
+
+// The console names the rule that refused the key file.
+TEST_F(AuditEscrita, KeyThroughASymbolicLinkOrInAnOpenDirectoryTurnsTheAuditOffSayingWhy) {
+  const std::string dir = drive_->caminho("kovra/config/chaves");
+  const std::string chave = dir + "/audit.key";
+  ASSERT_EQ(std::rename(chave.c_str(), (dir + "/outra.key").c_str()), 0);
+  ASSERT_EQ(symlink("outra.key", chave.c_str()), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(AbreAudit(), 13);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Audit desligado: arquivo de chave de audit: e uma ligacao simbolica; use o arquivo "
+            "em si (/kovra/./config/chaves/audit.key).\n");
+
+  ReiniciaAudit();
+  ASSERT_EQ(std::remove(chave.c_str()), 0);
+  EscreveChave(kChaveTesteHex, 0600);
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(AbreAudit(), 13);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Audit desligado: arquivo de chave de audit: diretorio gravavel por grupo ou outros "
+            "(modo 0777); use chmod go-w (/kovra/./config/chaves/audit.key).\n");
+  EXPECT_TRUE(Arquivos("kovra/audit").empty());
+
+  ReiniciaAudit();
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  EXPECT_EQ(AbreAudit(), 0);
 }
 
 TEST_F(AuditEscrita, DirectoryThatCannotBeMadeDropsRecords) {

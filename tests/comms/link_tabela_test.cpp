@@ -1,5 +1,9 @@
 // The link key table: the CRC-16/XMODEM fill, the marker, the secret from
 // the key file, and the refusals of a key file that cannot be trusted.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include "comms/chave_link.h"
@@ -123,6 +127,30 @@ TEST_F(LinkTeste, RefusalIsWrittenToTheMessageLogOnce) {
   EXPECT_EQ(linhas[0],
             "Chave de link recusada (/kovra/config/chaves/link.key): acessivel por grupo ou outros "
             "(modo 0644); use chmod 600");
+}
+
+// The message log names the rule that refused the file.
+TEST_F(LinkTeste, KeyThroughASymbolicLinkOrInAnOpenDirectoryIsRefusedSayingWhy) {
+  const std::string dir = drive_.caminho("kovra/config/chaves");
+  drive_.escreve("kovra/config/chaves/outra.key", TextoChave(kSegredo));
+  ASSERT_EQ(chmod(drive_.caminho("kovra/config/chaves/outra.key").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("outra.key", drive_.caminho("kovra/config/chaves/link.key").c_str()), 0);
+  TabelaChaveLink();
+  ASSERT_EQ(std::remove(drive_.caminho("kovra/config/chaves/link.key").c_str()), 0);
+  ReiniciaLink();
+  EscreveChave(TextoChave(kSegredo), 0600);
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  TabelaChaveLink();
+  EXPECT_EQ(LinhasMensagem(),
+            (std::vector<std::string>{
+                "Chave de link recusada (/kovra/config/chaves/link.key): e uma ligacao simbolica; "
+                "use o arquivo em si",
+                "Chave de link recusada (/kovra/config/chaves/link.key): diretorio gravavel por "
+                "grupo ou outros (modo 0777); use chmod go-w"}));
+  ASSERT_EQ(chmod(dir.c_str(), 0700), 0);
+  ReiniciaLink();
+  char motivo[256];
+  EXPECT_EQ(EstadoChaveLink(motivo, sizeof motivo), CHAVE_VALIDA) << motivo;
 }
 
 TEST_F(LinkTeste, KeyPathThatIsADirectoryIsRefused) {

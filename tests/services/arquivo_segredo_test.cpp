@@ -1,5 +1,6 @@
 // The key-file reader: the refusals of files that are missing, not regular,
-// open to group or others, owned by another user or too long, and the lines
+// symbolic links, open to group or others, in a directory that group or
+// others may write, owned by another user or too long, and the lines
 // it hands to its visitor (comments and blank lines skipped, "name=value"
 // split and trimmed, an early stop and a refusal by the visitor).
 #include <gtest/gtest.h>
@@ -43,6 +44,8 @@ TEST(ArquivoSegredo, ChecksTheFileAndHandsOnlyItsSignificantLines) {
     int esperado;
     const char* motivo;     // part of the refusal text ("" for none)
     std::vector<std::string> vistas;
+    bool ligacao = false;      // the key file is a symbolic link to a good file
+    unsigned modo_dir = 0700;  // of the key file's directory
   };
   const std::string grande(64, 'x');
   const Caso casos[] = {
@@ -66,14 +69,36 @@ TEST(ArquivoSegredo, ChecksTheFileAndHandsOnlyItsSignificantLines) {
       {"visitor stops", "a\npara\nb\n", 0600, 4096, SEGREDO_OK, "", {"1|a|-", "2|para|-"}},
       {"visitor refuses", "a\n#\nrecusa\nb\n", 0600, 4096, SEGREDO_CONTEUDO, "linha 3 recusada",
        {"1|a|-", "3|recusa|-"}},
+      {"symbolic link", "a=1\n", 0600, 4096, SEGREDO_LIGACAO,
+       "e uma ligacao simbolica; use o arquivo em si", {}, true},
+      {"directory open to all", "a=1\n", 0600, 4096, SEGREDO_DIRETORIO,
+       "diretorio gravavel por grupo ou outros (modo 0777); use chmod go-w", {}, false, 0777},
+      {"directory group writable", "a=1\n", 0600, 4096, SEGREDO_DIRETORIO, "(modo 0770)", {},
+       false, 0770},
+      {"directory others writable", "a=1\n", 0600, 4096, SEGREDO_DIRETORIO, "(modo 0702)", {},
+       false, 0702},
+      {"sticky directory open to all", "a=1\n", 0600, 4096, SEGREDO_DIRETORIO, "(modo 1777)", {},
+       false, 01777},
+      {"directory readable by all", "a=1\n", 0600, 4096, SEGREDO_OK, "", {"1|a=1|a|1"}, false,
+       0755},
+      {"missing in an open directory", nullptr, 0600, 4096, SEGREDO_AUSENTE, "ausente", {}, false,
+       0777},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     DriveTemp drive;
+    const std::string dir = drive.caminho("kovra/config/chaves");
+    const std::string real = c.ligacao ? "kovra/config/chaves/real.key" : kRelativo;
+    drive.escreve(real, c.conteudo != nullptr ? c.conteudo : "");
     if (c.conteudo != nullptr) {
-      drive.escreve(kRelativo, c.conteudo);
-      ASSERT_EQ(chmod(drive.caminho(kRelativo).c_str(), c.modo), 0);
+      ASSERT_EQ(chmod(drive.caminho(real).c_str(), c.modo), 0);
+    } else {
+      ASSERT_EQ(std::remove(drive.caminho(real).c_str()), 0);
     }
+    if (c.ligacao) {
+      ASSERT_EQ(symlink("real.key", drive.caminho(kRelativo).c_str()), 0);
+    }
+    ASSERT_EQ(chmod(dir.c_str(), c.modo_dir), 0);
     std::vector<std::string> vistas;
     char motivo[200] = "lixo";
     EXPECT_EQ(LeArquivoSegredo(kArquivo, c.tam_max, Anota, &vistas, motivo, sizeof motivo),

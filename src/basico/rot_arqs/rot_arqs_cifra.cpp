@@ -34,6 +34,8 @@ int CodigoRecusa(int rc) {
     case SEGREDO_DONO:
     case SEGREDO_PERMISSAO:
     case SEGREDO_ILEGIVEL:
+    case SEGREDO_LIGACAO:
+    case SEGREDO_DIRETORIO:
       return NV_EACCES;
     default:
       return NV_EINVAL;
