@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "arquivo_operador.h"
 #include "basico/rot_arqs/rot_arqs_cifra.h"
 #include "basico/rot_arqs/rot_arqs_leitor.h"
 #include "comandos.h"
@@ -47,12 +48,16 @@ int CmdAudit(int argc, char** argv) {
 
   ChaveAudit chave;
   char motivo[200];
-  if (CarregaChaveAudit(chave_arq, &chave, motivo, sizeof motivo) != NV_OK) {
+  // The key of the drive is the module's; a key named by the operator is his file.
+  const std::string caminho_chave =
+      chave_arq == kArquivoChaveAudit ? chave_arq : ArquivoOperador("audit read", chave_arq);
+  if (CarregaChaveAudit(caminho_chave.c_str(), &chave, motivo, sizeof motivo) != NV_OK) {
     std::fprintf(stderr, "kovtool: audit read: %s: %s\n", chave_arq, motivo);
     return 1;
   }
   ResumoLeituraAudit resumo;
-  const int rc = LeArquivoAudit(arquivo, &chave, Mostra, &json, &resumo);
+  const std::string caminho = ArquivoOperador("audit read", arquivo);
+  const int rc = LeArquivoAudit(caminho.c_str(), &chave, Mostra, &json, &resumo);
   LimpaChaveAudit(&chave);
   if (rc != NV_OK) {
     std::fprintf(stderr, "kovtool: audit read: %s: %s\n", arquivo, NV_NomeErro(rc));

@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "arquivo_operador.h"
 #include "comandos.h"
 #include "nvpr/nv_fileutil.h"
 #include "services/ini/ini.h"
@@ -100,7 +102,16 @@ const struct {
 
 int CmdIni(int argc, char** argv) {
   if (argc < 2) return ErroUso("ini: expected get, int, set, sections or keys");
-  for (const auto& s : kSub)
-    if (std::strcmp(argv[1], s.nome) == 0) return s.funcao(argc - 1, argv + 1);
+  for (const auto& s : kSub) {
+    if (std::strcmp(argv[1], s.nome) != 0) continue;
+    // Every operation's first argument is the ini file.
+    std::string caminho;
+    if (argc >= 3) {
+      const std::string comando = std::string("ini ") + s.nome;
+      caminho = ArquivoOperador(comando.c_str(), argv[2]);
+      argv[2] = caminho.data();
+    }
+    return s.funcao(argc - 1, argv + 1);
+  }
   return ErroUso("ini: unknown operation '%s' (get, int, set, sections, keys)", argv[1]);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "arquivo_operador.h"
 #include "comandos.h"
 #include "hostmsg/iso_texto.h"
 #include "nvpr/nv_error.h"
@@ -30,7 +31,7 @@ constexpr size_t kMaxArquivo = 65536;
 bool LeMensagem(const char* arg, std::string* msg) {
   if (arg[0] == '@') {
     NV_Arquivo f;
-    int rc = NV_FileOpen(&f, arg + 1, NV_O_RDONLY);
+    int rc = NV_FileOpen(&f, ArquivoOperador("iso decode", arg + 1).c_str(), NV_O_RDONLY);
     if (rc != NV_OK) {
       ErroUso("iso decode: %s: %s", arg + 1, NV_NomeErro(rc));
       return false;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "arquivo_operador.h"
 #include "comandos.h"
 #include "linha_registro_log.h"
 #include "nvpr/nv_file.h"
@@ -258,8 +259,9 @@ int Dump(int argc, char** argv) {
     else return ErroUso("log dump: unexpected argument '%s'", argv[i]);
   }
   if (!arquivo) return ErroUso("log dump: give a primary day file (log dump FILE [--json])");
+  const std::string caminho = ArquivoOperador("log dump", arquivo);
   NV_Arquivo p, s;
-  int rc = NV_FileOpen(&p, arquivo, NV_O_RDONLY);
+  int rc = NV_FileOpen(&p, caminho.c_str(), NV_O_RDONLY);
   if (rc != 0) {
     std::fprintf(stderr, "kovtool: log dump: cannot open %s (error %d)\n", arquivo, rc);
     return 1;
@@ -274,7 +276,7 @@ int Dump(int argc, char** argv) {
     std::fprintf(stderr, "kovtool: log dump: %s is shorter than one record\n", arquivo);
     return 1;
   }
-  const std::string ext = NomeSecundario(arquivo);
+  const std::string ext = NomeSecundario(caminho);
   const bool tem_s = !ext.empty() && NV_FileOpen(&s, ext.c_str(), NV_O_RDONLY) == 0;
   const int64_t slots = tam / kTamRegistroLog;
   for (int64_t slot = 1; slot < slots; slot++) {

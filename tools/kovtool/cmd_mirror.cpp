@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "arquivo_operador.h"
 #include "basico/espelho/espelho_leitor.h"
 #include "comandos.h"
 #include "linha_registro_log.h"
@@ -42,7 +43,8 @@ int CmdMirror(int argc, char** argv) {
   if (argc != 3 || std::strcmp(argv[1], "read") != 0)
     return ErroUso("mirror: usage: mirror read FILE");
   ResumoLeituraEspelho resumo;
-  const int rc = LeArquivoEspelho(argv[2], sizeof(RegistroLog), Mostra, nullptr, &resumo);
+  const std::string caminho = ArquivoOperador("mirror read", argv[2]);
+  const int rc = LeArquivoEspelho(caminho.c_str(), sizeof(RegistroLog), Mostra, nullptr, &resumo);
   if (rc != NV_OK) {
     std::fprintf(stderr, "kovtool: mirror read: %s: %s\n", argv[2], NV_NomeErro(rc));
     return 1;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arquivo_operador.h"
 #include "comandos.h"
 #include "nvpr/nv_error.h"
 #include "nvpr/nv_file.h"
@@ -66,8 +67,8 @@ bool MostraArquivo(const std::string& dir, const std::string& nome) {
 
 int CmdMsglog(int argc, char** argv) {
   if (argc > 2) return ErroUso("msglog takes at most one directory: kovtool msglog [DIR]");
-  const std::string dir = argc == 2 ? argv[1] : kDirSpool;
-  if (dir.empty()) return ErroUso("msglog: empty directory name");
+  if (argc == 2 && argv[1][0] == '\0') return ErroUso("msglog: empty directory name");
+  const std::string dir = argc == 2 ? ArquivoOperador("msglog", argv[1]) : kDirSpool;
   std::vector<NV_EntradaDiretorio> entradas;
   const int rc = NV_ListaDiretorio(dir.c_str(), "arq_????.msg", &entradas);
   if (rc != NV_OK) {

@@ -14,6 +14,7 @@
 
 #include "basico/prodkovra/prodkovra.h"
 #include "biblkovra/prods/lib_kovprods.h"
+#include "arquivo_operador.h"
 #include "comandos.h"
 #include "nvpr/nv_error.h"
 #include "nvpr/nv_file.h"
@@ -55,37 +56,38 @@ int Dados(const char* codigo) {
 }
 
 // The whole SQL file; false with a reason on standard error.
-bool LeSql(const char* caminho, std::string* sql) {
+bool LeSql(const char* caminho, const char* nome, std::string* sql) {
   NV_Arquivo f;
   int64_t tam = 0;
   int rc = NV_FileOpen(&f, caminho, NV_O_RDONLY);
   if (rc == 0) rc = NV_FileSize(&f, &tam);
   if (rc != 0) {
-    std::fprintf(stderr, "kovtool: cannot read %s: %s\n", caminho, NV_NomeErro(rc));
+    std::fprintf(stderr, "kovtool: cannot read %s: %s\n", nome, NV_NomeErro(rc));
     return false;
   }
   if (tam > kMaxSql) {
-    std::fprintf(stderr, "kovtool: %s is too large for a product schema\n", caminho);
+    std::fprintf(stderr, "kovtool: %s is too large for a product schema\n", nome);
     return false;
   }
   sql->resize(static_cast<size_t>(tam));
   size_t lidos = 0;
   rc = NV_FileRead(&f, sql->data(), sql->size(), &lidos);
   if (rc != 0 || lidos != sql->size()) {
-    std::fprintf(stderr, "kovtool: cannot read %s: %s\n", caminho, NV_NomeErro(rc));
+    std::fprintf(stderr, "kovtool: cannot read %s: %s\n", nome, NV_NomeErro(rc));
     return false;
   }
   return true;
 }
 
-int Cria(const char* caminho_sql) {
+// `caminho_sql` is opened; `nome_sql` is the name the operator gave.
+int Cria(const char* caminho_sql, const char* nome_sql) {
   std::string sql, erro;
-  if (!LeSql(caminho_sql, &sql)) return 1;
+  if (!LeSql(caminho_sql, nome_sql, &sql)) return 1;
   if (CriaBaseProdutos(kArquivoBaseProdutos, sql, &erro) != 0) {
     std::fprintf(stderr, "kovtool: %s not built: %s\n", kArquivoBaseProdutos, erro.c_str());
     return 1;
   }
-  std::printf("%s built from %s\n", kArquivoBaseProdutos, caminho_sql);
+  std::printf("%s built from %s\n", kArquivoBaseProdutos, nome_sql);
   return 0;
 }
 
@@ -99,7 +101,8 @@ int SubCodigo(int argc, char** argv) { return ComCodigo(argc, argv, Codigo); }
 int SubDados(int argc, char** argv) { return ComCodigo(argc, argv, Dados); }
 int SubCria(int argc, char** argv) {
   if (argc > 3) return ErroUso("prod cria takes at most one SQL file");
-  return Cria(argc == 3 ? argv[2] : kSqlPadrao);
+  if (argc < 3) return Cria(kSqlPadrao, kSqlPadrao);
+  return Cria(ArquivoOperador("prod cria", argv[2]).c_str(), argv[2]);
 }
 
 const struct {
