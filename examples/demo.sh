@@ -17,8 +17,10 @@ cleanup() {
 }
 trap cleanup EXIT
 cp -r "$here/drive/." "$drive/"
-# Key files must be readable by their owner only; git does not keep modes.
+# Key files must be readable by their owner only, in directories only the
+# owner may write; git does not keep modes.
 find "$drive" -name '*.key' -exec chmod 600 {} +
+find "$drive" -name '*.key' -exec dirname {} + | sort -u | xargs chmod go-w
 mkdir -p "$drive/kovra/bin"
 export KOVRA_DRIVE="$drive"
 cd "$drive/kovra/bin"

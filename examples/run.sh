@@ -10,6 +10,7 @@ if [ ! -d "$drive" ]; then
   mkdir -p "$drive"
   cp -r "$here/drive/." "$drive/"
   find "$drive" -name '*.key' -exec chmod 600 {} +
+  find "$drive" -name '*.key' -exec dirname {} + | sort -u | xargs chmod go-w
   mkdir -p "$drive/kovra/bin"
   (cd "$drive/kovra/bin" && KOVRA_DRIVE="$drive" "$build/tools/kovtool/kovtool" prod cria >/dev/null)
 fi
