@@ -64,6 +64,35 @@ enum TabelaEstab : int {
   kNumTabelasEstab
 };
 
+// The widths of the establishment tables' entries as the establishment
+// file stores them; an entry in memory is one byte longer (the value
+// filled with '0').
+inline constexpr int kLargFaixaEstab = 20;       // 0-8 first prefix, 9-17 last, 18-19 product
+inline constexpr int kLargProdutoEstab = 43;     // 0-1 code, 2 kind, 38 PIN, 39-40 AID, 41-42 trn
+inline constexpr int kLargTrnHabilitadaEstab = 13;
+inline constexpr int kLargFuelEstab = 19;        // 0-1 code, 2 ':', 3-18 description
+inline constexpr int kLargAidEstab = 199;
+inline constexpr int kLargCaKeyEstab = 567;
+inline constexpr int kLargTagsEstab = 101;       // as stored
+inline constexpr int kMaxTagsLidos = 99;         // as read
+
+// The fuel products in memory: one block of 1785 bytes filled with '0', a
+// two-digit count (at most 99), then 18 bytes a product (2-byte code,
+// 16-byte description).
+inline constexpr int kMaxFuelEstab = 99;
+inline constexpr int kTamItemFuelEstab = 18;
+inline constexpr size_t kTamBlocoFuelEstab = 2 + kMaxFuelEstab * kTamItemFuelEstab;   // 1785
+
+// 1 when `codigo` is a company code: exactly 8 ASCII digits (a NUL after
+// them or not); reads at most 8 bytes.  A company code names a
+// directory, so nothing else may stand in one.
+inline int CodigoEmpresaValido(const char* codigo) {
+  if (codigo == nullptr) return 0;
+  for (int i = 0; i < 8; ++i)
+    if (codigo[i] < '0' || codigo[i] > '9') return 0;
+  return 1;
+}
+
 // Company states.
 enum : uint8_t { kEmpresaAberta = 1, kEmpresaInicializando = 3, kEmpresaIndisponivel = 5 };
 
@@ -82,6 +111,7 @@ struct RegistroEmpresa {
   // two key slots (2-character key type and 16 or 32 hexadecimal digits).
   char ChavesCartao[80] = {};
   int32_t EstadoCarga = 0;                  // table-load state 0 to 4
+  int32_t CargaRecusada = 0;                // 1: a part of the load in progress was refused
   int32_t DataUltimaInicializacao = 0;
   int32_t HorarioUltimaInicializacao = 0;
   char VersaoTabela[7] = "000000";          // table version

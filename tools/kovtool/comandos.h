@@ -30,3 +30,5 @@ int CmdMirror(int argc, char** argv);
 int CmdIso(int argc, char** argv);
 int CmdIni(int argc, char** argv);
 int CmdLog(int argc, char** argv);
+int CmdEmpresa(int argc, char** argv);
+int CmdEmv(int argc, char** argv);
