@@ -9,3 +9,10 @@ void ConfirmaTransacao();
 void NaoConfirmaTransacao();
 void ConfirmaPorDocumento();
 void DesfazPorDocumento();
+
+// Sends the undo advice 0420 for the transaction of (NSU, company, date
+// MMDD) once, when it is a financial transaction (CodTrn 0x10 to 0x3F) of a
+// registered company; its record is read into the second log record
+// buffers and left as it is (the caller sets its state).  No answer is
+// awaited.
+void EnviaDesfazimento(const char* nsu, const char* empresa, const char* data);
