@@ -19,3 +19,4 @@ int Falha(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 
 int CmdPdv(int argc, char** argv);
 int CmdDrivers(int argc, char** argv);
+int CmdHost(int argc, char** argv);

@@ -15,6 +15,10 @@ static const ComandoKovsim kComandos[] = {
     {"drivers", CmdDrivers,
      "drivers [[--kind K] [--header TEXT] [--obfuscated] --inject-hex HEX]... [--envelope-hex HEX]... "
      "[--count N] [--wait MS]  the switch's host drivers"},
+    {"host", CmdHost,
+     "host [--tables FILE|DIR] [--parts N] [--code CC[@PART]]... [--silent-type MTI]... "
+     "[--silent-next N] [--send-0600 NSU:MMDD[@N]|last@N]... [--establishment E] [--obfuscated] "
+     "[--json] [--count N] [--wait MS]  the drivers with a scriptable Tiquetal host"},
 };
 
 namespace {
