@@ -8,6 +8,7 @@
 #include <new>
 
 #include "kovtiquetal/arquivos_estab.h"
+#include "kovtiquetal/inicializacao_empresa.h"
 #include "kovtiquetal/modulo.h"
 #include "nvpr/nv_file.h"
 #include "services/bytes_le.h"
@@ -19,6 +20,11 @@ namespace {
 
 constexpr size_t kTamCodigo = 8;
 constexpr size_t kTamCaminhoCnf = 64;
+
+// "\kovra\config\<company>.cnf".
+void CaminhoCnf(const char* codigo, char (&caminho)[kTamCaminhoCnf]) {
+  std::snprintf(caminho, sizeof caminho, "%s\\%s.cnf", kDirConfigEmpresa, codigo);
+}
 
 // Reads the whole record: 1 when the file holds at least 688 bytes.
 int LeConfig(NV_Arquivo* f, ConfigEmpresa* c) {
@@ -32,9 +38,9 @@ int LeConfig(NV_Arquivo* f, ConfigEmpresa* c) {
   return 1;
 }
 
-// The establishment code: "Geral" first, then the company's own section,
-// at most 15 characters.  0 when the file is missing or both are empty.
-int LeEstab(const char* codigo, RegistroEstab* estab) {
+}  // namespace
+
+int LeCodigoEstabelecimento(const char* codigo, RegistroEstab* estab) {
   if (!ExisteArquivo(kArqTiquetalIni)) return 0;
   char valor[sizeof estab->CodigoEstabelecimento] = {};
   if (LeIniString("Geral", "CodigoEstabelecimento", "", valor, sizeof valor, kArqTiquetalIni) <= 0 &&
@@ -46,10 +52,23 @@ int LeEstab(const char* codigo, RegistroEstab* estab) {
   return 1;
 }
 
-int LeTicketReduzido(const char* codigo) {
+int LeHabilitaTicketReduzido(const char* codigo) {
   const int v = LeIniInt(codigo, "HabilitaTicketReduzido", -1, kArqKovraCfg);
   return v != -1 ? v : LeIniInt("Config", "HabilitaTicketReduzido", 0, kArqKovraCfg);
 }
+
+int LeConfigEmpresa(const char* codigo, ConfigEmpresa* config) {
+  if (!CodigoEmpresaValido(codigo)) return kCnfAusente;
+  char caminho[kTamCaminhoCnf];
+  CaminhoCnf(codigo, caminho);
+  NV_Arquivo cnf;
+  if (NV_FileOpen(&cnf, caminho, NV_O_RDONLY) != 0) return kCnfAusente;
+  const int completo = LeConfig(&cnf, config);
+  (void)NV_FileClose(&cnf);   // read only: nothing to lose on close
+  return completo ? kCnfLido : kCnfCurto;
+}
+
+namespace {
 
 // Fills a new entry from the company's ini files.  0 when it has no
 // establishment code.
@@ -58,8 +77,8 @@ int PreencheEntrada(RegistroEmpresa* e, const char* codigo) {
   e->Codigo[kTamCodigo] = '\0';
   e->Config = std::make_unique<ConfigEmpresa>();
   auto estab = std::make_unique<RegistroEstab>();
-  if (!LeEstab(e->Codigo, estab.get())) return 0;
-  estab->HabilitaTicketReduzido = LeTicketReduzido(e->Codigo);
+  if (!LeCodigoEstabelecimento(e->Codigo, estab.get())) return 0;
+  estab->HabilitaTicketReduzido = LeHabilitaTicketReduzido(e->Codigo);
   e->Estab = std::move(estab);
   e->TemFuelCtrl2 = TemFuelCtrl2(e->Codigo);
   return 1;
@@ -94,7 +113,7 @@ int CarregaEmpresa(int* indice) {
   }
 
   char caminho[kTamCaminhoCnf];
-  std::snprintf(caminho, sizeof caminho, "%s\\%s.cnf", kDirConfigEmpresa, codigo);
+  CaminhoCnf(codigo, caminho);
   NV_Arquivo cnf;
   if (NV_FileOpen(&cnf, caminho, NV_O_RDONLY) != 0) return 0;
 
@@ -128,6 +147,9 @@ int CarregaEmpresa(int* indice) {
   }
 
   CarregaTabelasEstabelecimento(&e);
+  // A new company is initialised with the host at once; when its 0800
+  // cannot go out it stays unavailable and its next request tries again.
+  (void)InicializaEmpresa(e);
   if (indice != nullptr) *indice = i;
   return 1;
 }

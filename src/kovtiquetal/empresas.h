@@ -11,10 +11,9 @@
 // then its establishment tables are read (kovtiquetal/arquivos_estab.h),
 // which sends its range list when it has ranges.
 //
-// Registration does not start the company's initialisation with the host:
-// that step belongs to the company-initialisation unit, which is not part
-// of the module yet; a registered company stays in state 5 (unavailable)
-// until the unit that initialises it sets its state.
+// Registration ends by starting the company's initialisation with the host
+// (kovtiquetal/inicializacao_empresa.h): the company is in state 3 once its
+// 0800 is out, and stays in state 5 (unavailable) when it could not go out.
 //
 // All operations run under MutexGlobal.
 #pragma once
@@ -44,6 +43,7 @@ int BuscaEmpresa(const char* codigo, int* indice);
 // than 688 bytes or of a version below 272, no establishment code, no
 // memory, or 1999 companies already registered, which the message log
 // tells as "Limite de empresas excedido"): nothing of the company remains.
+// A company registered here has its 0800 sent (InicializaEmpresa).
 // A company already registered is given back as it is, with 1.
 int CarregaEmpresa(int* indice);
 
@@ -53,6 +53,20 @@ int CarregaEmpresa(int* indice);
 // multi-brand file.  Nothing is sent for a company without ranges, nor when
 // a range names a product missing from the company's product table.
 void EnviaFaixasEmpresa(const RegistroEmpresa& empresa);
+
+// The readers of registration, which the operator's tool also uses to show
+// what the module reads for a company (`codigo`: the 8-digit code and a NUL).
+//   LeConfigEmpresa: the first 688 bytes of "\kovra\config\<company>.cnf"
+//     into *config: kCnfLido, kCnfAusente (no file, or a code that is not 8
+//     digits) or kCnfCurto (fewer than 688 bytes).
+//   LeCodigoEstabelecimento: CodigoEstabelecimento of "Geral", else of the
+//     company's section, space-padded to 15 into estab: 1, or 0 when the
+//     file is missing or both are empty (estab untouched).
+//   LeHabilitaTicketReduzido: the company's section, else "Config" (0).
+enum : int { kCnfAusente = 0, kCnfLido = 1, kCnfCurto = -1 };
+int LeConfigEmpresa(const char* codigo, ConfigEmpresa* config);
+int LeCodigoEstabelecimento(const char* codigo, RegistroEstab* estab);
+int LeHabilitaTicketReduzido(const char* codigo);
 
 // Makes the entry at `indice` EmpresaAtual, its Config and Estab with it;
 // an index out of the registered ones clears it.  The entry, or null.
