@@ -20,19 +20,16 @@ bool Igual(const char* campo, const char* chave, size_t n) {
   return chave != nullptr && std::memcmp(campo, chave, n) == 0;
 }
 
-// The local time in seconds, rounded to the nearest second.
-uint32_t SegundosAgora() {
-  return static_cast<uint32_t>((NV_AgoraMs() + 500) / 1000);
-}
-
 }  // namespace
+
+uint32_t SegundosTabTimeout() { return static_cast<uint32_t>((NV_AgoraMs() + 500) / 1000); }
 
 int InsereTabTimeout(const char* terminal, const char* nsu, int segundos, const char* empresa,
                      uint8_t cod_trn, const char* data, const char* estabelecimento,
                      const char* resposta_esperada, uint8_t tipo) {
   if (TabTimeout.Num >= kMaxTimeout) return 0;
   EntradaTimeout& e = TabTimeout.Entradas[TabTimeout.Num];
-  e.Prazo = SegundosAgora() + static_cast<uint32_t>(segundos > 0 ? segundos : 0);
+  e.Prazo = SegundosTabTimeout() + static_cast<uint32_t>(segundos > 0 ? segundos : 0);
   CopiaCampo(e.Terminal, sizeof e.Terminal, terminal);
   CopiaCampo(e.Nsu, sizeof e.Nsu - 1, nsu);
   e.Nsu[sizeof e.Nsu - 1] = 0;
