@@ -5,9 +5,39 @@
 #pragma once
 #include <cstddef>
 
-// The handlers.
+// The handler of every 0810 of a table load, for the answered record in
+// state 1 and its company, by the company's table-load state S:
+//   2 or 3 (more parts): the answered record is closed and the next part
+//     asked for with a new 0800 (its own record, CodTrn 12, awaited in
+//     TabTimeout with the kind of the answered exchange); a refusal or an
+//     0800 that cannot be built ends the load (EncerraCarga);
+//   4 (last part): the record is closed; with "00" the received tables are
+//     completed, checked and applied (or blocked by BloqueioDaCargaTabela 1
+//     when the company already has complete tables) and the company made
+//     available; with another code it is made unavailable;
+//   0 or 1: an initialisation without a table load: the record is closed
+//     (a failed rewrite stops the process) and the company made available
+//     or unavailable by the code; nothing when it is not initialising;
+//   5 or more: the record is closed with "FF" and the load ended.
+// A PDV that asked for the load (kind 12) gets one reply for the outcome.
 void TrataResposta0810();
+// Answers the host's 0600 with a 0610 carrying the answer code worked out
+// by the document lookup ("77" when nothing was found or the message lacks
+// field 42 or 125), sent as a message the host does not answer.
 void TrataPedido0600();
+
+// Ends a load that cannot go on: a PDV that asked for it gets the short
+// reply; a company with complete tables keeps them (table-load state 1,
+// and an initialisation makes it available), one without becomes
+// unavailable (state 0).
+void EncerraCarga();
+
+// The replies to a PDV that waits for a table load, built on the answered
+// record: the full one (FormatoMsg from the record's IdPdv, the display
+// text, the print buffer, the result block with the record's CodResposta)
+// and the short one (the company's FormatoMsg and the display text only).
+void RespostaCargaPdv();
+void RespostaCargaCurtaPdv();
 
 // Field 3 of the 0810: the company's table-load state becomes 4 when the
 // field is "960000" (the last part), else 3 (more parts follow); the

@@ -1,6 +1,7 @@
 // The parsers of the table-load answer (processing code, table version) and
 // of the host's 0600 (the document lookup and the answer code of its 0610).
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "hostmsg/estado_hostmsg.h"
@@ -56,7 +57,8 @@ TEST_F(CamposRede, WithoutACompanyTheLoadFieldsChangeNothing) {
 }
 
 TEST_F(CamposRede, AMatched0810SetsItsCompanysLoadStateAndVersion) {
-  const std::string nsu = Transacao({.cod_trn = 12});
+  // A record already closed: the parsers act, the handler leaves it.
+  const std::string nsu = Transacao({.cod_trn = 12, .estado = 4});
   Pendente(nsu, "0810", 1);
   ProcessaHost(Resposta("0810", nsu, kEstab, {{3, "960000"}, {39, "00"}, {47, "000042"}}));
   EXPECT_EQ(TabTimeout.Num, 0);
@@ -89,7 +91,7 @@ TEST_F(CamposRede, A0600IsAnsweredByTheStateOfTheTransactionItNames) {
   }
   EXPECT_EQ(ContaLinhas("Existe transacao TIQUETAL pendente"), 2);
   EXPECT_EQ(ContaLinhas("Existe transacao TIQUETAL pendente."), 1);
-  EXPECT_TRUE(EnviosHost().empty());
+  EXPECT_EQ(EnviosHost().size(), std::size(casos)) << "each answered with a 0610";
 }
 
 TEST_F(CamposRede, TheDocumentIsTheNsuOfItsLastSixCharacters) {
@@ -109,8 +111,8 @@ TEST_F(CamposRede, A0600MissingWhatItNamesFindsNothingAndKeepsNoEarlierRecord) {
   const std::map<int, std::string> completo = {{13, data_}, {42, kEstab}, {125, nsu}};
   const struct {
     int falta;
-    const char* codigo;   // "" none worked out: the 0610 says "77"
-  } casos[] = {{125, ""}, {42, "80"}, {13, "80"}};
+    const char* codigo;   // "80": the 0610 says "77"
+  } casos[] = {{125, "80"}, {42, "80"}, {13, "80"}};
   for (const auto& c : casos) {
     ProcessaHost(MensagemHost("0600", completo));
     ASSERT_EQ(Codigo0610(), "51");
