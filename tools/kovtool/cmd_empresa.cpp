@@ -1,6 +1,7 @@
 // kovtool empresa cria: writes a company's 688-byte configuration record
 // (.cnf) from readable options, so that a drive never carries the record
-// as an opaque binary file.
+// as an opaque binary file.  `kovtool empresa COMPANY` shows what the module
+// reads for a company (cmd_empresa_mostra.cpp).
 //   empresa cria COMPANY [options]
 //     --versao N        record version (default 272; the module refuses < 272)
 //     --segundos N      seconds to wait for a host answer (default 30)
@@ -23,6 +24,7 @@
 #include <string>
 
 #include "arquivo_operador.h"
+#include "cmd_empresa_mostra.h"
 #include "comandos.h"
 #include "kovtiquetal/arquivos_estab.h"   // CodigoEmpresaValido
 #include "kovtiquetal/empresas.h"
@@ -169,5 +171,6 @@ int Cria(int argc, char** argv) {
 
 int CmdEmpresa(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "cria") == 0) return Cria(argc - 1, argv + 1);
-  return ErroUso("empresa: expected 'cria COMPANY [options]'");
+  if (argc >= 2) return MostraEmpresa(argc, argv);
+  return ErroUso("empresa: expected 'cria COMPANY [options]' or 'COMPANY [--json]'");
 }

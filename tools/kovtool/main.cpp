@@ -22,7 +22,7 @@ static const ComandoKovtool kComandos[] = {
     {"iso", CmdIso, "iso decode HEX|@FILE [--json] | iso encode MTI NNN=VALUE ...  host ISO 8583 messages"},
     {"ini", CmdIni, "ini get|int|set|sections|keys PATH [SECTION [KEY [VALUE]]]  ini values through the cache"},
     {"log", CmdLog, "log nsu NSU | nsu --slot S --day D | dump FILE [--json] | show NSU MMDD [--company C] [--json]  transaction log"},
-    {"empresa", CmdEmpresa, "empresa cria COMPANY [--versao N] [--segundos N] [--layout TEXT] [--terminal TEXT] [--data MMDD|--dias N] [--entrada TEXT]... [--parcelas N] [--saida FILE]  write a company's .cnf record"},
+    {"empresa", CmdEmpresa, "empresa cria COMPANY [--versao N] [--segundos N] [--layout TEXT] [--terminal TEXT] [--data MMDD|--dias N] [--entrada TEXT]... [--parcelas N] [--saida FILE]  write a company's .cnf record; empresa COMPANY [--json]  what the module reads for it"},
     {"emv", CmdEmv, "emv COMPANY [--json]    the records of a company's EMV table, its version and hash"},
 };
 
