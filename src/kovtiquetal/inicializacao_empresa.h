@@ -53,6 +53,13 @@ void EmpresaDisponivel(int indice);
 // does nothing.
 void EmpresaIndisponivel(int indice);
 
+// A table load that ended without new tables (no answer, or the load was
+// given up): with complete tables (TabelasCompletas) the company keeps them
+// (EstadoCarga 1) and, with `disponivel`, is made available again; without
+// them EstadoCarga is 0 and the company is made unavailable.  An index
+// outside the registered companies does nothing.
+void EncerraCargaSemTabelas(int indice, bool disponivel);
+
 // Holds the current PDV request for its company (header bytes 20 to 27)
 // and terminal (bytes 4 to 11); nothing is sent to the PDV.  A request of
 // a terminal already held for that company replaces the held copy.  1 when

@@ -11,6 +11,7 @@
 #include "kovtiquetal/despacha_pdv.h"
 #include "kovtiquetal/inicializacao_empresa.h"
 #include "kovtiquetal/modulo.h"
+#include "kovtiquetal/tabelas_completas.h"
 #include "kovtiquetal/transacao.h"
 #include "registros/empresa.h"
 #include "registros/tab_pendentes.h"
@@ -124,4 +125,16 @@ void EmpresaIndisponivel(int indice) {
   PercorrePendentes(e->Codigo, [] { RecusaAtual(); });
   std::memcpy(MsgPdv, atual, sizeof atual);
   TamMsgPdv = tam_atual;
+}
+
+void EncerraCargaSemTabelas(int indice, bool disponivel) {
+  RegistroEmpresa* e = Empresa(indice);
+  if (e == nullptr) return;
+  if (TabelasCompletas(*e)) {
+    e->EstadoCarga = 1;
+    if (disponivel) EmpresaDisponivel(indice);
+  } else {
+    e->EstadoCarga = 0;
+    EmpresaIndisponivel(indice);
+  }
 }

@@ -10,7 +10,6 @@
 #include "kovtiquetal/empresas.h"
 #include "kovtiquetal/inicializacao_empresa.h"
 #include "kovtiquetal/tab_timeout.h"
-#include "kovtiquetal/tabelas_completas.h"
 #include "registros/tab_timeout.h"
 #include "services/trace.h"
 #include "txlog/txlog.h"
@@ -28,21 +27,6 @@ void AuditaErro(const char* texto, int linha) {
   GravaAudit(kAuditErroLog, texto, std::strlen(texto), nullptr, 0, __FILE__, linha);
 }
 
-// A table load that ended without an answer keeps the company serving with
-// the tables it had when they are complete; without them it is unavailable.
-// `disponivel` makes it available again (a load the module started keeps
-// its company waiting until then).
-void EncerraCargaSemResposta(int indice, bool disponivel) {
-  RegistroEmpresa& empresa = TabEmpresas.Entradas[indice];
-  if (TabelasCompletas(empresa)) {
-    empresa.EstadoCarga = 1;
-    if (disponivel) EmpresaDisponivel(indice);
-  } else {
-    empresa.EstadoCarga = 0;
-    EmpresaIndisponivel(indice);
-  }
-}
-
 // The module's own exchange (an initialisation or a load it started)
 // ended without an answer: nothing goes to the PDV.
 void EncerraInicializacao(int indice, uint8_t cod_trn) {
@@ -50,7 +34,7 @@ void EncerraInicializacao(int indice, uint8_t cod_trn) {
   if (cod_trn == kTrnInicializacao)
     EmpresaIndisponivel(indice);
   else if (cod_trn == kTrnCarga)
-    EncerraCargaSemResposta(indice, true);
+    EncerraCargaSemTabelas(indice, true);
 }
 
 }  // namespace
@@ -85,7 +69,7 @@ void TrataTimeout(int pos) {
   uint8_t resposta[kTamMsgPdv];
   const uint16_t tam = MontaRespostaTimeout(reg, resposta);
   EnviaRespostaPdv(resposta, tam);
-  if (e.Tipo == kTipoCargaPdv && indice >= 0) EncerraCargaSemResposta(indice, false);
+  if (e.Tipo == kTipoCargaPdv && indice >= 0) EncerraCargaSemTabelas(indice, false);
 }
 
 void VerificaTimeouts() {

@@ -15,7 +15,6 @@
 #include "kovtiquetal/inicializacao_empresa.h"
 #include "kovtiquetal/modulo.h"
 #include "kovtiquetal/tab_timeout.h"
-#include "kovtiquetal/tabelas_completas.h"
 #include "leresp/carga_tabelas_interno.h"
 #include "leresp/leresp.h"
 #include "leresp/mensagens_rede_interno.h"
@@ -60,13 +59,7 @@ void RecusaCargaPdv() {
 // The load ends without a new part: the company as EncerraCarga leaves it,
 // without the short reply (the caller answered the PDV).
 void EncerraSemResposta(RegistroEmpresa& e) {
-  if (TabelasCompletas(e)) {
-    e.EstadoCarga = 1;
-    if (CtxResposta.Tipo == kTipoInicializacao) EmpresaDisponivel(IndiceEmpresa(e));
-  } else {
-    e.EstadoCarga = 0;
-    EmpresaIndisponivel(IndiceEmpresa(e));
-  }
+  EncerraCargaSemTabelas(IndiceEmpresa(e), CtxResposta.Tipo == kTipoInicializacao);
 }
 
 // S 2 or 3: asks for the next part with a new 0800, its own transaction.

@@ -25,3 +25,9 @@ std::string TextoJson(const std::string& texto) {
   s += '"';
   return s;
 }
+
+std::string ListaJson(const std::vector<std::string>& textos) {
+  std::string s = "[";
+  for (size_t i = 0; i < textos.size(); ++i) s += (i ? "," : "") + TextoJson(textos[i]);
+  return s + "]";
+}

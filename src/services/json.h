@@ -4,8 +4,11 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Appends the escaped bytes (without quotes) to *destino.
 void EscapaJson(std::string* destino, const char* dados, size_t n);
 // The quoted JSON string of a text.
 std::string TextoJson(const std::string& texto);
+// The JSON array of quoted strings of the texts.
+std::string ListaJson(const std::vector<std::string>& textos);

@@ -203,12 +203,6 @@ std::string Membros(const std::vector<Item>& itens) {
   return s;
 }
 
-std::string ListaJson(const std::vector<std::string>& v) {
-  std::string s = "[";
-  for (size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + TextoJson(v[i]);
-  return s + "]";
-}
-
 // The entry key's prefix: "Range" of "Range_%03d".
 std::string Prefixo(const char* formato) {
   const char* fim = std::strchr(formato, '_');

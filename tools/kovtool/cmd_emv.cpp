@@ -45,12 +45,6 @@ std::vector<std::string> Registros(const std::string& tabela, const char* chave_
   return r;
 }
 
-std::string ListaJson(const std::vector<std::string>& v) {
-  std::string s = "[";
-  for (size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + TextoJson(v[i]);
-  return s + "]";
-}
-
 void ImprimeSecao(const char* secao, const std::vector<std::string>& v) {
   for (size_t i = 0; i < v.size(); ++i) std::printf("%s %02zu %s\n", secao, i + 1, v[i].c_str());
 }
