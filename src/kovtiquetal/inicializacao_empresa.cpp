@@ -5,13 +5,13 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "basico/intercom/intercom.h"
 #include "hostmsg/grava_envio.h"
 #include "hostmsg/msg_envio.h"
 #include "hostmsg/resultados.h"
+#include "kovtiquetal/copias_log.h"
 #include "kovtiquetal/empresas.h"
 #include "kovtiquetal/modulo.h"
 #include "kovtiquetal/tab_timeout.h"
@@ -30,9 +30,6 @@ constexpr uint8_t kCodTrnInicializacao = 1;
 constexpr uint8_t kTipoTimeoutInicializacao = 1;
 constexpr char kAuditGravaLog[] = "Erro na gravacao da Log [2]";
 constexpr char kAuditOverflow[] = "Overflow InsereTabTimeout  *";   // 28 bytes
-
-// The digits of a record field as a number (0 when empty).
-unsigned Numero(const char* campo) { return static_cast<unsigned>(std::atoi(campo)); }
 
 // The log record of the 0800, from the current request and the company.
 void PreparaRegistro() {
@@ -56,10 +53,7 @@ void CompletaRegistro(const RegistroEmpresa& empresa) {
   // it is answered as unknown there, which is no reason to stop here.
   (void)AssociaEstabelecimento(empresa.Codigo, RegLog.Estabelecimento);
   // The copies are taken from the fields as they stand before GravaLog.
-  std::snprintf(RegLogSec.NsuCopia, sizeof RegLogSec.NsuCopia, "%.06u",
-                Numero(RegLog.Nsu) % 1000000u);
-  std::snprintf(RegLogSec.DataHoraCopia, sizeof RegLogSec.DataHoraCopia, "%.04u%.06u",
-                Numero(RegLog.Data) % 10000u, Numero(RegLog.Hora) % 1000000u);
+  AtualizaCopiasLog(RegLog, &RegLogSec);
 }
 
 // Stores the record and puts its NSU, date and time into the 0800.
