@@ -100,6 +100,20 @@ std::unique_ptr<ProcessoFilho> E2eTeste::IniciaKovsim(const std::string& nome,
                                          drive_.caminho("saida/" + nome + ".err"));
 }
 
+std::unique_ptr<ProcessoFilho> E2eTeste::IniciaKovsimHost(const std::vector<std::string>& args) {
+  const std::string fila_tx = "kovra/mailslot/Kovra/Drivers/TX-25";
+  std::error_code ec;
+  fs::remove(drive_.caminho(fila_tx), ec);
+  std::vector<std::string> argv = {"host"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  auto p = IniciaKovsim("host", argv);
+  // Up, or refused its arguments.
+  EXPECT_TRUE(EsperaAte([&] { return drive_.existe(fila_tx) || !Saida("host.err").empty(); },
+                        kEsperaProcessoMs));
+  EXPECT_EQ(Saida("host.err"), "");
+  return p;
+}
+
 int E2eTeste::ExecutaKovsim(const std::string& nome, const std::vector<std::string>& args) {
   auto p = IniciaKovsim(nome, args);
   int status = 0;

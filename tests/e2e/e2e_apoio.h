@@ -40,6 +40,10 @@ class E2eTeste : public ::testing::Test {
   // kovsim with these arguments, its output in saida/<nome>.out and .err.
   std::unique_ptr<ProcessoFilho> IniciaKovsim(const std::string& nome,
                                               const std::vector<std::string>& args);
+  // `kovsim host` with these arguments (after "host"), its output in
+  // saida/host.out and .err, once its transmit queue is there; a queue left
+  // by an earlier host is removed first.
+  std::unique_ptr<ProcessoFilho> IniciaKovsimHost(const std::vector<std::string>& args);
   // Runs kovsim to its end (at most 60 s): its exit status, or -1.
   int ExecutaKovsim(const std::string& nome, const std::vector<std::string>& args);
   std::string Saida(const std::string& arquivo) const { return drive_.le("saida/" + arquivo); }

@@ -57,18 +57,6 @@ class KovsimHostE2e : public E2eTeste {
   }
 
   // kovsim host with these arguments, once its transmit queue is there.
-  std::unique_ptr<ProcessoFilho> IniciaHost(std::vector<std::string> args) {
-    args.insert(args.begin(), "host");
-    std::error_code ec;
-    std::filesystem::remove(drive_.caminho(kFilaTx), ec);   // left by a host that ended
-    auto p = IniciaKovsim("host", args);
-    // Up, or refused its arguments.
-    EXPECT_TRUE(EsperaAte([&] { return drive_.existe(kFilaTx) || !Saida("host.err").empty(); },
-                          kEsperaMs));
-    EXPECT_EQ(Saida("host.err"), "");
-    return p;
-  }
-
   // An envelope as the module's host link sends it.
   void EnviaAoHost(const std::string& tipo, const std::vector<CampoTexto>& campos,
                    bool ofuscado = false) {
@@ -119,7 +107,7 @@ class KovsimHostE2e : public E2eTeste {
 };
 
 TEST_F(KovsimHostE2e, LoadsTheExampleTablesInThePartsGivenWithContinuationCodes) {
-  auto host = IniciaHost({"--tables", kTabelasExemplo, "--parts", "3", "--count", "3"});
+  auto host = IniciaKovsimHost({"--tables", kTabelasExemplo, "--parts", "3", "--count", "3"});
   struct Parte {
     const char* nsu;
     const char* pedido;     // field 3 of the 0800
@@ -196,7 +184,7 @@ TEST_F(KovsimHostE2e, LoadsTheExampleTablesInThePartsGivenWithContinuationCodes)
 }
 
 TEST_F(KovsimHostE2e, AnswersAnotherResponseCodeForOnePartAndRefusesAnUnknownContinuation) {
-  auto host = IniciaHost({"--tables", kTabelasExemplo, "--parts", "3", "--code", "05@2",
+  auto host = IniciaKovsimHost({"--tables", kTabelasExemplo, "--parts", "3", "--code", "05@2",
                           "--count", "3"});
   struct Caso {
     const char* pedido;
@@ -222,7 +210,7 @@ TEST_F(KovsimHostE2e, AnswersAnotherResponseCodeForOnePartAndRefusesAnUnknownCon
 
 TEST_F(KovsimHostE2e, StaysSilentForTheNextMessagesAndForAType) {
   {
-    auto host = IniciaHost({"--tables", kTabelasExemplo, "--silent-next", "2", "--count", "3"});
+    auto host = IniciaKovsimHost({"--tables", kTabelasExemplo, "--silent-next", "2", "--count", "3"});
     for (const char* nsu : {"000301", "000302", "000303"}) Envia0800(nsu, "960000");
     EnvioHostLido r;
     ASSERT_TRUE(RecebeDoHost(&r)) << Saida("host.err");
@@ -230,7 +218,7 @@ TEST_F(KovsimHostE2e, StaysSilentForTheNextMessagesAndForAType) {
     EsperaFimSemMaisRespostas(host.get());
     EXPECT_EQ(ContaNaSaida("host.out", "(silent,"), 2) << Saida("host.out");
   }
-  auto host = IniciaHost({"--tables", kTabelasExemplo, "--silent-type", "0800", "--count", "2"});
+  auto host = IniciaKovsimHost({"--tables", kTabelasExemplo, "--silent-type", "0800", "--count", "2"});
   Envia0800("000304", "960000");
   Envia0800("000305", "960000");
   EsperaFimSemMaisRespostas(host.get());
@@ -238,7 +226,7 @@ TEST_F(KovsimHostE2e, StaysSilentForTheNextMessagesAndForAType) {
 }
 
 TEST_F(KovsimHostE2e, Sends0600ForAGivenNsuAndDateAndForTheLastMessage) {
-  auto host = IniciaHost({"--tables", kTabelasExemplo, "--establishment", "000000000000002",
+  auto host = IniciaKovsimHost({"--tables", kTabelasExemplo, "--establishment", "000000000000002",
                           "--send-0600", "004711:1213", "--send-0600", "last@1", "--count", "1"});
   EnvioHostLido r;
   ASSERT_TRUE(RecebeDoHost(&r)) << Saida("host.err");
@@ -263,7 +251,7 @@ TEST_F(KovsimHostE2e, Sends0600ForAGivenNsuAndDateAndForTheLastMessage) {
 }
 
 TEST_F(KovsimHostE2e, FollowsAndAnswersObfuscatedEnvelopes) {
-  auto host = IniciaHost({"--tables", kTabelasExemplo, "--obfuscated", "--count", "1"});
+  auto host = IniciaKovsimHost({"--tables", kTabelasExemplo, "--obfuscated", "--count", "1"});
   EnviaAoHost("0800", {{3, "960000"}, {7, "1213101500"}, {11, "000401"}, {42, kEstab},
                        {48, "003"}, {70, "001"}},
               true);
@@ -278,7 +266,7 @@ TEST_F(KovsimHostE2e, FollowsAndAnswersObfuscatedEnvelopes) {
 }
 
 TEST_F(KovsimHostE2e, JsonPrintsOneObjectPerMessageBothWays) {
-  auto host = IniciaHost({"--tables", kTabelasExemplo, "--json", "--count", "2"});
+  auto host = IniciaKovsimHost({"--tables", kTabelasExemplo, "--json", "--count", "2"});
   Envia0800("000501", "960000");
   EnvioHostLido r;
   ASSERT_TRUE(RecebeDoHost(&r)) << Saida("host.err");
