@@ -11,8 +11,10 @@ here="$(cd "$(dirname "$0")" && pwd)"
 
 drive="$(mktemp -d /tmp/kovdemo.XXXXXX)"
 modpid=""
+hostpid=""
 cleanup() {
   [ -n "$modpid" ] && kill "$modpid" 2>/dev/null || true
+  [ -n "$hostpid" ] && kill "$hostpid" 2>/dev/null || true
   rm -rf "$drive"
 }
 trap cleanup EXIT
@@ -26,6 +28,10 @@ export KOVRA_DRIVE="$drive"
 cd "$drive/kovra/bin"
 
 say() { printf '\n== %s\n' "$1"; }
+# A step that must have happened: the demonstration goes on, and ends
+# non-zero naming what did not happen.
+missing=()
+expect() { local what="$1"; shift; "$@" >/dev/null 2>&1 || missing+=("$what"); }
 show() { printf '   $ kovtool %s\n' "$*"; "$tool" "$@" 2>&1 | sed 's/^/     /' || true; }
 
 say "Sandbox drive $drive (working directory kovra/bin)"
@@ -85,6 +91,52 @@ if [ -x "$module" ] && [ -x "$sim" ]; then
   say "Audit trail"
   # kovtool takes paths as the system spells them, under the drive root.
   for f in "$drive"/kovra/audit/*; do [ -f "$f" ] && show audit read "/kovra/audit/${f##*/}"; done
+
+  say "A company comes to life: 00000001 opens its first terminal"
+  # The company's tables come from its first load: the sandbox starts
+  # without the establishment file that the example drive ships.
+  rm -f "$drive/kovra/config/tiquetal/00000001/tiquetal.ini"
+  echo "   The host drivers, with the Tiquetal host's tables for establishment"
+  echo "   000000000000001 cut into three parts:"
+  echo "   \$ kovsim host --tables examples/host --parts 3 &"
+  "$sim" host --tables "$here/host" --parts 3 --count 3 --wait 30000 >"$drive/host.out" 2>&1 &
+  hostpid=$!
+  until [ -S "$drive/kovra/mailslot/Kovra/Drivers/TX-25" ] || ! kill -0 "$hostpid" 2>/dev/null; do sleep 0.1; done
+  KOVTRACE=ON "$module" >"$drive/module2.out" 2>&1 &
+  modpid=$!
+  echo "   A PDV opens terminal TERM0001 of company 00000001 (type 1, sub-type 1);"
+  echo "   the PDV side gets the service announcement, the open's reply and, once"
+  echo "   the load has ended, the company's card ranges:"
+  "$sim" pdv --send-hex 000001015445524d30303031303031000000000030303030303030310000 \
+    --count 3 --wait 30000 >"$drive/pdv.out" 2>&1 || true
+  sed 's/^/     /' "$drive/pdv.out"
+  wait "$hostpid" 2>/dev/null || true
+  hostpid=""
+  echo "   The module and the host: an 0800 for each part, field 3 asking for the"
+  echo "   part after the one answered; the last 0810 says 960000:"
+  awk '/^(in|out) / { l = "     " $1 " " $2; n = "";
+         for (i = 3; i <= NF; i++) {
+           if ($i ~ /^(003|011|039|047)=/) l = l " " $i;
+           if ($i ~ /^063=/) l = l " 063=(" length($i) - 4 " characters)";
+           if ($i ~ /^\(/) n = substr($0, index($0, $i)) }
+         print l (n != "" ? " " n : "") }' "$drive/host.out"
+  kill -TERM "$modpid" 2>/dev/null || true
+  wait "$modpid" 2>/dev/null || true
+  modpid=""
+  expect "the open answered \"Terminal Aberto\"" grep -q '"Terminal Aberto"' "$drive/pdv.out"
+  expect "three 0800s answered" test "$(grep -c '^out 0810 ' "$drive/host.out")" = 3
+  expect "the last part marked 960000" grep -q '^out 0810 .* 003=960000 .* 039=00' "$drive/host.out"
+  expect "the company's ranges on the PDV side" grep -q '"606282000-606282499"' "$drive/pdv.out"
+
+  say "The tables the company now has, as the module reads them"
+  expect "the establishment file" test -f "$drive/kovra/config/tiquetal/00000001/tiquetal.ini"
+  show ini get '\kovra\config\tiquetal\00000001\tiquetal.ini' Geral DataUltimaInicializacao
+  show empresa 00000001 | cut -c1-110
+  expect "kovtool empresa 00000001 consistent" "$tool" empresa 00000001
+
+  say "The EMV table generated for the PDVs of the company"
+  expect "the EMV table" test -f "$drive/kovra/config/empresas/00000001/TAB_0077.EMV"
+  show emv 00000001 | cut -c1-110
 else
   say "Not there yet: the module process and the switch stand-ins (kovsim)."
 fi
@@ -94,4 +146,10 @@ show log nsu --slot 1 --day 5
 show log nsu 050001
 show log nsu --slot 90000 --day 5
 
-say "Not there yet: sales, confirmations, company initialisation and table loads."
+say "Not there yet: sales, confirmations and undo."
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  printf '\n!! Did not happen:\n' >&2
+  printf '   %s\n' "${missing[@]}" >&2
+  exit 1
+fi
