@@ -33,6 +33,7 @@
 #include "txlog/protecao.h"
 #include "txlog/txlog.h"
 #include "bench_apoio.h"
+#include "drive_bench.h"
 
 namespace {
 
@@ -42,30 +43,17 @@ constexpr int kRegistrosDia = 10000;
 constexpr int kSlotsRecupera = 90000;
 constexpr int kLotes = 40;
 
-// A drive root of its own under /tmp, the working directory at kovra/bin.
-class DriveBench {
+// A drive of its own with the log and the configuration cache reset.
+class DriveBench : public DriveTemporario {
  public:
   DriveBench() {
-    char modelo[] = "/tmp/kovbench.XXXXXX";
-    if (mkdtemp(modelo) == nullptr) std::abort();
-    raiz_ = modelo;
-    fs::create_directories(raiz_ + "/kovra/bin");
-    antigo_ = fs::current_path();
-    setenv("KOVRA_DRIVE", raiz_.c_str(), 1);
-    fs::current_path(raiz_ + "/kovra/bin");
     ReiniciaCacheIni();
     ReiniciaLog();
   }
   ~DriveBench() {
     ReiniciaLog();
     ReiniciaCacheIni();
-    std::error_code ec;
-    fs::current_path(antigo_, ec);
-    fs::remove_all(raiz_, ec);
-    unsetenv("KOVRA_DRIVE");
   }
-  std::string raiz_;
-  fs::path antigo_;
 };
 
 RegistroLog RegistroBench(int i) {
