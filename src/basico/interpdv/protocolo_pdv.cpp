@@ -33,6 +33,11 @@ size_t EscreveCampoPdv(uint8_t* buf, size_t room, uint8_t tag, const void* valor
     if (tam > 0) std::memcpy(buf + 2, valor, tam);
     return tam + 2;
   }
+  return EscreveCampoLongoPdv(buf, room, tag, valor, tam);
+}
+
+size_t EscreveCampoLongoPdv(uint8_t* buf, size_t room, uint8_t tag, const void* valor, size_t tam) {
+  if (buf == nullptr || (tam > 0 && valor == nullptr)) return 0;
   const bool tag_longa = tag == kTagLongo;
   const size_t cabecalho = tag_longa ? 4 : 5;
   if (tam > kMaxValorLongo || room < tam + cabecalho) return 0;
@@ -40,7 +45,7 @@ size_t EscreveCampoPdv(uint8_t* buf, size_t room, uint8_t tag, const void* valor
   buf[1] = kTagLongo;
   GravaU16(buf + 2, static_cast<uint16_t>(tag_longa ? tam : tam + 1));
   if (!tag_longa) buf[4] = tag;
-  std::memcpy(buf + cabecalho, valor, tam);
+  if (tam > 0) std::memcpy(buf + cabecalho, valor, tam);
   return tam + cabecalho;
 }
 

@@ -12,6 +12,9 @@
 // The bytes written; 0 when it does not fit (or the value is longer than
 // 65534 bytes, the long form's limit).
 size_t EscreveCampoPdv(uint8_t* buf, size_t room, uint8_t tag, const void* valor, size_t tam);
+// The same field always in the long form (1, 'X', 16-bit length, tag,
+// value), for the fields a PDV reads only in that form whatever their size.
+size_t EscreveCampoLongoPdv(uint8_t* buf, size_t room, uint8_t tag, const void* valor, size_t tam);
 
 // Finds a named parameter in a message of tam bytes: walks its strings from
 // position `inicio` (at least 30) up to the end of the data area (30 + data
