@@ -3,6 +3,7 @@
 // non-confirmation (128, 129), and the confirmation and undo by date and
 // NSU (134, 135), each on the current PDV message.
 #pragma once
+#include "txlog/registro_log.h"
 
 void DesfazUltima();
 void ConfirmaTransacao();
@@ -16,3 +17,9 @@ void DesfazPorDocumento();
 // buffers and left as it is (the caller sets its state).  No answer is
 // awaited.
 void EnviaDesfazimento(const char* nsu, const char* empresa, const char* data);
+
+// Marks the sale that an approved cancellation cancelled (the record of
+// (the cancellation's Empresa, NsuOriginal, DataOriginal)): state 135 and
+// the cancellation's NSU in its NsuOriginal.  Nothing happens when it
+// cannot be read; a failed rewrite goes to the audit trail.
+void MarcaCancelada(const RegistroLog& cancelamento);

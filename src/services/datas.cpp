@@ -60,3 +60,9 @@ void DataPassada(const char* mmdd, char saida[9]) {
   else if (mes > agora.mes) ano -= 1;
   EscreveData(ano, mes, dia, saida);
 }
+
+int UltimoDiaDoMes(int ano, int mes) {
+  static constexpr int kDias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (mes < 1 || mes > 12) return 31;
+  return mes == 2 && ano % 4 == 0 ? 29 : kDias[mes - 1];
+}

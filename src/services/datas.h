@@ -11,6 +11,9 @@ void ProximaDataAnual(const char* mmdd, char saida[9]);
 // MMDD -> YYYYMMDD in the past year sense, or "00000000" for a bad date
 // (not four digits, month outside 1 to 12 or day outside 1 to 31).
 void DataPassada(const char* mmdd, char saida[9]);
+// The number of days of a month (1 to 12) of a year: February has 29 when
+// the year's last two digits are divisible by 4.
+[[nodiscard]] int UltimoDiaDoMes(int ano, int mes);
 
 // A date or time field kept to 0..99, so "%02d" always writes two digits
 // (the audit and mirror records store their dates and times so).
