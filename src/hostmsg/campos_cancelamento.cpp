@@ -21,6 +21,7 @@
 #include "services/depura.h"
 #include "services/texto.h"
 #include "txlog/txlog.h"
+#include "services/datas.h"
 
 namespace {
 
@@ -31,14 +32,6 @@ constexpr size_t kMaxCartaoTrilha = 17;
 struct Dia {
   int ano, mes, dia;
 };
-
-int DiasDoMes(int ano, int mes) {
-  switch (mes) {
-    case 2: return ano % 4 == 0 ? 29 : 28;
-    case 4: case 6: case 9: case 11: return 30;
-    default: return 31;
-  }
-}
 
 // The date the PDV gave (DDMM), or today's; its year as the log resolves
 // an MMDD: this year when the current month is that month or later, else
@@ -57,7 +50,7 @@ bool DataDoOriginal(Dia* d) {
   d->dia = static_cast<int>(TextoParaIntFixo(ddmm, 2));
   d->mes = static_cast<int>(TextoParaIntFixo(ddmm + 2, 2));
   d->ano = agora.mes >= d->mes ? agora.ano : agora.ano - 1;
-  return d->mes >= 1 && d->mes <= 12 && d->dia >= 1 && d->dia <= DiasDoMes(d->ano, d->mes);
+  return d->mes >= 1 && d->mes <= 12 && d->dia >= 1 && d->dia <= UltimoDiaDoMes(d->ano, d->mes);
 }
 
 Dia DiaAnterior(Dia d) {
@@ -66,7 +59,7 @@ Dia DiaAnterior(Dia d) {
     d.mes = 12;
     --d.ano;
   }
-  d.dia = DiasDoMes(d.ano, d.mes);
+  d.dia = UltimoDiaDoMes(d.ano, d.mes);
   return d;
 }
 

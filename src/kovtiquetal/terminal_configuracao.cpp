@@ -17,19 +17,13 @@ constexpr size_t kTamData = 4;
 constexpr size_t kTamBlocoRegistro = sizeof(ConfigEmpresa::BlocoTerminal);   // 72
 constexpr int kMaxDigitosDias = 3;
 
-int DiasDoMes(int mes, int ano) {
-  static constexpr int kDias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (mes == 2 && ano % 4 == 0) return 29;
-  return kDias[mes - 1];
-}
-
 // Today plus `dias` days, as "MMDD".
 void DataDaquiA(int dias, char mmdd[kTamData + 1]) {
   NV_DataHora hoje{};
   NV_HoraLocal(&hoje);
   int ano = hoje.ano, mes = hoje.mes, dia = hoje.dia;
   for (int i = 0; i < dias; ++i) {
-    if (++dia <= DiasDoMes(mes, ano)) continue;
+    if (++dia <= UltimoDiaDoMes(ano, mes)) continue;
     dia = 1;
     if (++mes > 12) {
       mes = 1;
