@@ -94,7 +94,7 @@ TEST_F(AuditoriaE2e, TrailOfARunGivesBackEveryRecordAndNoCardNumberInClear) {
   auto pdv = IniciaKovsim(
       "pdv", {"pdv", "--send-hex", HexMinusculo(digitado), "--send-hex", HexMinusculo(longo),
               "--send-hex", HexMinusculo(com_trilha), "--close", "--terminal", "T0000001",
-              "--company", "00000001", "--subtype", "2", "--count", "2", "--wait", "30000"});
+              "--company", "00000001", "--subtype", "2", "--count", "5", "--wait", "30000"});
   auto modulo = IniciaModulo();
   int status = -1;
   ASSERT_TRUE(pdv->Espera(kEsperaMs, &status));
@@ -145,11 +145,12 @@ TEST_F(AuditoriaE2e, TrailOfARunGivesBackEveryRecordAndNoCardNumberInClear) {
     for (const std::string& l : linhas_texto)
       EXPECT_EQ(l.find("fails its check"), std::string::npos) << l;
   }
-  // The three requests and the close (50), the announcement and the close's
-  // reply (49) and the host envelope (52).  The activation banner (kind 0)
+  // The three requests and the close (50); the announcement, the refusal of
+  // each sale (the drive holds no configuration for its company) and the
+  // close's reply (49); and the host envelope (52).  The activation banner (kind 0)
   // waits for the master key check, which this build does not pass yet.
   EXPECT_EQ(por_tipo[50], 4);
-  EXPECT_EQ(por_tipo[49], 2);
+  EXPECT_EQ(por_tipo[49], 5);
   EXPECT_EQ(por_tipo[52], 1);
   EXPECT_NE(texto_todo.find("Terminal Fechado"), std::string::npos) << texto_todo;
   EXPECT_NE(texto_todo.find(kCartaoHost.visivel), std::string::npos) << texto_todo;

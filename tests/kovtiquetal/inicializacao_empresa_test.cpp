@@ -170,6 +170,7 @@ TEST_F(InicializacaoTeste, OnlyTheLatestRequestOfATerminalIsHeld) {
   EXPECT_EQ(TabPendentes.Num, 0);
   // T0000002's entry came first, so T0000003's request was replayed last.
   EXPECT_EQ(MsgPdv[offsetof(CabecalhoPdv, SeqPdv)], 2);
+  Respostas().clear();   // the replayed requests' own answers
 
   // Refused the same way, the replaced request gets no answer of its own.
   EXPECT_EQ(Guarda("T0000002", 1), 1);
