@@ -1,9 +1,11 @@
 // The decoded form of a PDV reply: one line for the frame, one for the
-// header, one per field.  The result block (tag H) is split into its parts.
+// header, one per field.  The result block (tag H) and the log key (tag Z)
+// are split into their parts; the receipt lines (tag I) and the separators
+// between receipts (tag "/") are then printed again as the printer would.
 #include "imprime_pdv.h"
 
-#include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "basico/interpdv/interpdv.h"
 #include "basico/interpdv/msg_pdv.h"
@@ -22,22 +24,46 @@ constexpr ParteBloco kPartesBloco[] = {
     {"extra1", 42, 9},    {"extra2", 51, 4},  {"extra3", 55, 6},
     {"network_name", 61, 16}, {"nsu", 77, 6}, {"network", 83, 2},
 };
+// The 12-byte log key of a host-answered reply.
+constexpr ParteBloco kPartesChave[] = {{"date", 0, 4}, {"nsu", 4, 6}, {"network", 10, 2}};
+constexpr size_t kTamChaveLog = 12;
+constexpr uint8_t kTagChaveLog = 'Z';
+constexpr uint8_t kTagLinhaRecibo = 'I';
+constexpr uint8_t kTagSeparadorRecibo = '/';
 
-void ImprimeBloco(const uint8_t* v) {
-  std::printf("  field H:");
-  for (const ParteBloco& p : kPartesBloco)
+template <size_t N>
+void ImprimePartes(char tag, const uint8_t* v, const ParteBloco (&partes)[N]) {
+  std::printf("  field %c:", tag);
+  for (const ParteBloco& p : partes)
     std::printf(" %s \"%s\"", p.nome, TextoVisivel(v + p.pos, p.tam).c_str());
   std::printf("\n");
 }
 
-void ImprimeCampo(uint8_t tag, const uint8_t* v, size_t n) {
-  if (tag == kTagResultado && n == kTamBlocoResultado) return ImprimeBloco(v);
-  std::printf("  field %c (%zu bytes): \"%s\"\n", tag >= 0x20 && tag < 0x7f ? tag : '?', n,
-              TextoVisivel(v, n).c_str());
+void ImprimeCampo(const CampoRespostaSim& c) {
+  if (c.tag == kTagResultado && c.tam == kTamBlocoResultado)
+    return ImprimePartes('H', c.valor, kPartesBloco);
+  if (c.tag == kTagChaveLog && c.tam == kTamChaveLog) return ImprimePartes('Z', c.valor, kPartesChave);
+  std::printf("  field %c (%zu bytes): \"%s\"\n", c.tag >= 0x20 && c.tag < 0x7f ? c.tag : '?', c.tam,
+              TextoVisivel(c.valor, c.tam).c_str());
 }
 
-// Walks the fields of the data area [pos, fim).
-void ImprimeCampos(const uint8_t* m, size_t pos, size_t fim) {
+// The receipt as printed: each line between bars, each separator as a cut.
+void ImprimeRecibo(const std::vector<CampoRespostaSim>& campos) {
+  bool inicio = true;
+  for (const CampoRespostaSim& c : campos) {
+    if (c.tag != kTagLinhaRecibo && c.tag != kTagSeparadorRecibo) continue;
+    if (inicio) std::printf("  receipt:\n");
+    inicio = false;
+    if (c.tag == kTagSeparadorRecibo)
+      std::printf("  ----------------------------------------\n");
+    else
+      std::printf("  |%s|\n", TextoVisivel(c.valor, c.tam).c_str());
+  }
+}
+
+}  // namespace
+
+size_t CamposRespostaPdv(const uint8_t* m, size_t pos, size_t fim, std::vector<CampoRespostaSim>* campos) {
   while (pos < fim) {
     size_t inicio, tam;
     uint8_t tag;
@@ -54,13 +80,11 @@ void ImprimeCampos(const uint8_t* m, size_t pos, size_t fim) {
       break;
     }
     if (inicio + tam > fim) break;
-    ImprimeCampo(tag, m + inicio, tam);
+    campos->push_back({tag, m + inicio, tam});
     pos = inicio + tam;
   }
-  if (pos < fim) std::printf("  malformed field at data offset %zu\n", pos - kTamCabecalhoPdv);
+  return pos;
 }
-
-}  // namespace
 
 void ImprimeQuadroPdv(int numero, const Bytes& quadro, bool hex) {
   if (quadro.size() < kTamRotaPdv) {
@@ -80,7 +104,12 @@ void ImprimeQuadroPdv(int numero, const Bytes& quadro, bool hex) {
         m[offsetof(CabecalhoPdv, SeqPdv)], Hex(m + offsetof(CabecalhoPdv, Reservado), 4).c_str(), TextoVisivel(m + kPosEmpresaPdv, 8).c_str(), dados);
     const size_t fim = kTamCabecalhoPdv + dados;
     if (fim > n) std::printf("  data length runs past the %zu bytes received\n", n);
-    ImprimeCampos(m, kTamCabecalhoPdv, fim < n ? fim : n);
+    const size_t limite = fim < n ? fim : n;
+    std::vector<CampoRespostaSim> campos;
+    const size_t pos = CamposRespostaPdv(m, kTamCabecalhoPdv, limite, &campos);
+    for (const CampoRespostaSim& c : campos) ImprimeCampo(c);
+    if (pos < limite) std::printf("  malformed field at data offset %zu\n", pos - kTamCabecalhoPdv);
+    ImprimeRecibo(campos);
   } else {
     std::printf("  shorter than the 30-byte header\n");
   }
