@@ -2,26 +2,13 @@
 // queues: the test writes the module's envelopes to the transmit queue and
 // reads the host's answers on a socket bound where the module's receive
 // queue lies, unscrambling and decoding them with the module's codec.
-#include <filesystem>
 #include <map>
-#include <sys/wait.h>
 
-#include "basico/intercom/intercom.h"
-#include "biblkovra/msgqueue.h"
-#include "comms/link.h"
-#include "comms/ofusca.h"
-#include "e2e_apoio.h"
-#include "hostmsg/iso_texto.h"
 #include "json_teste.h"
-#include "support/msg_host.h"
-#include "support/processo.h"
+#include "kovsim_host_apoio.h"
 
 namespace {
 
-constexpr int kEsperaMs = 60000;
-constexpr const char* kFilaTx = "kovra/mailslot/Kovra/Drivers/TX-25";
-constexpr const char* kEstab = "000000000000001";
-constexpr const char* kRota = "T0000001";
 const std::string kTabelasExemplo = std::string(KOV_FONTES) + "/examples/host";
 
 // The blocks of field 63: type and data.
@@ -46,65 +33,6 @@ std::vector<Bloco> Blocos(const std::string& campo) {
   }
   return v;
 }
-
-class KovsimHostE2e : public E2eTeste {
- protected:
-  void SetUp() override {
-    ReiniciaLink();   // no link key on the test's drive: both ends scramble alike
-    char caminho[512];
-    ASSERT_EQ(NV_MsgQueueCaminho("Kovra/Drivers/RX-25", caminho, sizeof caminho), 0);
-    modulo_rx_ = std::make_unique<SocketCru>(caminho);
-  }
-
-  // kovsim host with these arguments, once its transmit queue is there.
-  // An envelope as the module's host link sends it.
-  void EnviaAoHost(const std::string& tipo, const std::vector<CampoTexto>& campos,
-                   bool ofuscado = false) {
-    std::string msg, motivo;
-    ASSERT_EQ(CodificaIso(tipo, campos, &msg, &motivo), 0) << motivo;
-    Bytes carga(msg.begin(), msg.end());
-    if (ofuscado) OfuscaPayload(carga.data(), carga.size());
-    Bytes env = EnvelopeHost(ofuscado ? kBitOfuscado : 0,
-                             reinterpret_cast<const uint8_t*>(kRota), carga.data(), carga.size());
-    EmbaralhaLink(env.data(), env.size());
-    ASSERT_TRUE(EnviaDatagramaCru(drive_.caminho(kFilaTx), Datagrama(250, env)));
-  }
-
-  void Envia0800(const std::string& nsu, const std::string& processamento,
-                 const std::string& data_hora = "1213101500") {
-    EnviaAoHost("0800", {{3, processamento}, {7, data_hora}, {11, nsu}, {42, kEstab},
-                         {47, "000000"}, {48, "003"}, {70, "001"}});
-  }
-
-  // The next envelope on the module's receive queue, unscrambled and
-  // de-obfuscated; false when none came.
-  bool RecebeDoHost(EnvioHostLido* e, bool* ofuscado = nullptr) {
-    Bytes d;
-    if (!modulo_rx_->Recebe(&d, kEsperaMs)) return false;
-    EXPECT_GE(d.size(), 4u);
-    EXPECT_EQ(Bytes(d.begin(), d.begin() + 4), (Bytes{0xFE, 0xFF, 0xFD, 250}));
-    Bytes env(d.begin() + 4, d.end());
-    DesembaralhaLink(env.data(), env.size());
-    const bool ofu = !env.empty() && (env[0] & kBitOfuscado) != 0;
-    if (ofuscado != nullptr) *ofuscado = ofu;
-    if (ofu) DesofuscaPayload(env.data() + kTamEnvelopeHost, env.size() - kTamEnvelopeHost);
-    std::string erro;
-    EXPECT_TRUE(LeEnvioHost(env, e, &erro)) << erro;
-    return true;
-  }
-
-  // Nothing more on the receive queue once kovsim has ended (it writes
-  // every answer before it reads on, so all it sent is queued by then).
-  void EsperaFimSemMaisRespostas(ProcessoFilho* host) {
-    int status = -1;
-    ASSERT_TRUE(host->Espera(kEsperaMs, &status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Saida("host.err");
-    Bytes d;
-    EXPECT_FALSE(modulo_rx_->Recebe(&d, 100)) << "an answer that should not be";
-  }
-
-  std::unique_ptr<SocketCru> modulo_rx_;
-};
 
 TEST_F(KovsimHostE2e, LoadsTheExampleTablesInThePartsGivenWithContinuationCodes) {
   auto host = IniciaKovsimHost({"--tables", kTabelasExemplo, "--parts", "3", "--count", "3"});
@@ -270,7 +198,7 @@ TEST_F(KovsimHostE2e, JsonPrintsOneObjectPerMessageBothWays) {
   Envia0800("000501", "960000");
   EnvioHostLido r;
   ASSERT_TRUE(RecebeDoHost(&r)) << Saida("host.err");
-  EnviaAoHost("0420", {{3, "003000"}, {11, "000502"}, {42, kEstab}});   // no answerer
+  EnviaAoHost("0610", {{11, "000502"}, {39, "00"}, {42, kEstab}});   // no answerer
   EsperaFimSemMaisRespostas(host.get());
 
   std::vector<ValorJson> objetos;
@@ -289,7 +217,7 @@ TEST_F(KovsimHostE2e, JsonPrintsOneObjectPerMessageBothWays) {
     const char* dir;
     const char* tipo;
     const char* campo11;
-  } esperado[] = {{"in", "0800", "000501"}, {"out", "0810", "000501"}, {"in", "0420", "000502"}};
+  } esperado[] = {{"in", "0800", "000501"}, {"out", "0810", "000501"}, {"in", "0610", "000502"}};
   for (size_t i = 0; i < objetos.size(); ++i) {
     EXPECT_EQ(objetos[i]["dir"].texto, esperado[i].dir);
     EXPECT_EQ(objetos[i]["type"].texto, esperado[i].tipo);
@@ -297,7 +225,7 @@ TEST_F(KovsimHostE2e, JsonPrintsOneObjectPerMessageBothWays) {
     EXPECT_EQ(objetos[i]["fields"]["011"].texto, esperado[i].campo11);
   }
   EXPECT_EQ(objetos[1]["fields"]["063"].texto, r.campo(63));
-  EXPECT_EQ(objetos[2]["note"].texto, "no answer for 0420");
+  EXPECT_EQ(objetos[2]["note"].texto, "no answer for 0610");
 }
 
 TEST(KovsimHostUso, BadTablesAndArgumentsAreRefusedWithOneLine) {
@@ -319,20 +247,7 @@ TEST(KovsimHostUso, BadTablesAndArgumentsAreRefusedWithOneLine) {
       {nullptr, {"--send-0600", "last"}, "--send-0600 last needs @N (after the Nth message)"},
       {nullptr, {"--send-0600", "12:131"}, "--send-0600 takes NSU:MMDD or last, optionally @N"},
   };
-  for (const Caso& c : casos) {
-    std::vector<std::string> argv = {KOV_BIN_KOVSIM, "host"};
-    if (c.tabelas != nullptr) {
-      drive.escreve("tabelas.txt", c.tabelas);
-      argv.insert(argv.end(), {"--tables", drive.caminho("tabelas.txt")});
-    }
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const SaidaProcesso r = ExecutaProcesso(argv);
-    EXPECT_EQ(r.status, 2) << c.linha;
-    const std::string linha = r.err.substr(0, r.err.find('\n'));
-    EXPECT_NE(linha.find(c.linha), std::string::npos) << linha;
-    EXPECT_EQ(linha.rfind("kovsim: host: ", 0), 0u) << linha;
-    EXPECT_EQ(r.out, "") << c.linha;
-  }
+  for (const Caso& c : casos) EsperaHostRecusa(&drive, "--tables", c.tabelas, c.args, c.linha);
   EXPECT_FALSE(drive.existe(kFilaTx));
 }
 

@@ -45,6 +45,11 @@ bool CortaPartes(TabelasEstab* t, int partes, std::string* erro);
 bool CarregaTabelasHost(const std::string& caminho, int partes,
                         std::map<std::string, TabelasEstab>* tabelas, std::string* erro);
 
+// Whitespace-separated words of a line of a table or rules file; a word in
+// double quotes keeps its spaces.  False when a quote is not closed.
+bool SeparaPalavras(const std::string& linha, std::vector<std::string>* palavras,
+                    std::string* erro);
+
 // ---- The host's conversation ------------------------------------------------
 
 // A 0600 that the host sends: for an NSU and date (MMDD), or for the last
@@ -64,6 +69,47 @@ struct CodigoForcado {
   long parte = 0;
 };
 
+// ---- Sales: the answering rules and the ledger ---------------------------
+
+// A response code for the amounts (field 4) whose digits end in `final`.
+struct CodigoPorValor {
+  std::string final;
+  std::string codigo;
+};
+
+// An answer held back `atraso_ms` (0: not held) or sent twice: the answer to
+// the Nth message received, or to every one (mensagem == 0).
+struct AlvoResposta {
+  long mensagem = 0;
+  long atraso_ms = 0;
+};
+
+// How the host answers 0200, 0400, 0100 and 0420.
+struct RegrasVenda {
+  std::vector<CodigoPorValor> codigos_por_valor;   // the first that matches
+  long proxima_autorizacao = 1;                    // field 38 of each approval
+  long proximo_documento = 1;                      // field 127 of each answer
+  std::string texto62;                             // "F..." or "D...", empty: none
+  bool chip_fixo = false;                          // field 55 as given, not from the code
+  std::string chip;
+  std::vector<AlvoResposta> atrasos;
+  std::vector<AlvoResposta> duplicadas;
+};
+
+// One transaction the host saw, by establishment and NSU: the request
+// (0200, 0400 or 0100), how it was answered, and what the module said of it
+// afterwards.  A confirmation or undo for a request the host never saw
+// makes an entry of its own, with no answer.
+struct LancamentoLivro {
+  std::string estabelecimento, nsu, tipo;
+  std::string valor, codigo, autorizacao, documento;   // empty while unanswered
+  int confirmacoes = 0;                               // 0202 received
+  int desfeitas = 0;                                  // 0420 received
+  std::string cancelada_por;                          // NSU of the approved 0400
+
+  const char* estado() const;   // "approved", "declined" or "unanswered"
+};
+
 struct OpcoesHost {
   long rede = 77;
   std::string caminho_tabelas;
@@ -77,6 +123,8 @@ struct OpcoesHost {
   bool json = false;
   long quantos = 0;
   long espera_ms = 5000;
+  RegrasVenda vendas;
+  std::string erro_regras;   // why a rules file was refused
 };
 
 // A message as it travelled: envelope kind, routing header, and the payload
@@ -102,6 +150,7 @@ struct Host {
   long recebidas = 0;
   long sequencia = 0;                // the host's own field 11 and document numbers
   std::string ultimo_nsu, ultima_data;
+  std::vector<LancamentoLivro> livro;
 };
 
 // Prints one message, "in" from the module or "out" to it, with a note
@@ -125,3 +174,32 @@ void RespondeMensagem(Host& h, const MensagemHost& m);
 
 // Sends the 0600 requests that are due.
 bool EnviaPedidos0600(Host& h);
+
+// The host's time now: MMDDhhmmss, hhmmss and MMDD.
+struct AgoraHost {
+  std::string data_hora, hora, data;
+};
+AgoraHost AgoraTexto();
+// A number in a printf format of one long ("%09ld").
+std::string FormataNumero(const char* formato, long v);
+
+// Sales.  The ledger entry of a request, made when it is received, answered
+// or not; the confirmation (0202) and the undo advice (0420) counted on the
+// entry they name.
+void AnotaPedido(Host& h, const MensagemHost& m);
+void AnotaConfirmacao(Host& h, const MensagemHost& m);
+void AnotaDesfazimento(Host& h, const MensagemHost& m);
+// The answer given to a request: its code, authorisation (empty when none)
+// and document; an approved 0400 also marks the sale whose document its
+// field 125 names as cancelled.
+void AnotaResposta(Host& h, const MensagemHost& m, const std::string& codigo,
+                   const std::string& autorizacao, const std::string& documento);
+// The answers: 0210 to 0200, 0410 to 0400, 0110 to 0100 and 0430 to 0420,
+// each late or twice when the rules say so.
+void Responde0200(Host& h, const MensagemHost& m);
+void Responde0400(Host& h, const MensagemHost& m);
+void Responde0100(Host& h, const MensagemHost& m);
+void Responde0420(Host& h, const MensagemHost& m);
+
+// Prints the ledger: one line an entry, or one JSON object {"ledger":[...]}.
+void ImprimeLivro(const Host& h);

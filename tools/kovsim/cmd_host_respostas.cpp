@@ -20,26 +20,6 @@ constexpr const char* kCodigoFormato = "30";
 // No tables for the establishment.
 constexpr const char* kCodigoSemTabelas = "05";
 
-std::string Formata(const char* formato, long v) {
-  char s[32];
-  std::snprintf(s, sizeof s, formato, v);
-  return s;
-}
-
-// MMDDhhmmss, hhmmss and MMDD of now.
-struct Agora {
-  std::string data_hora, hora, data;
-};
-Agora AgoraTexto() {
-  NV_DataHora dh;
-  NV_HoraLocal(&dh);
-  char s[16];
-  std::snprintf(s, sizeof s, "%02d%02d%02d%02d%02d", dh.mes % 100, dh.dia % 100, dh.hora % 100,
-                dh.minuto % 100, dh.segundo % 100);
-  const std::string t = s;
-  return {t, t.substr(4), t.substr(0, 4)};
-}
-
 std::string SemEspacosFinais(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
@@ -68,11 +48,11 @@ void Responde0800(Host& h, const MensagemHost& m) {
   const std::string estab = m.campo(42);
   auto t = h.tabelas.find(SemEspacosFinais(estab));
   if (t == h.tabelas.end()) t = h.tabelas.find("*");
-  const Agora agora = AgoraTexto();
+  const AgoraHost agora = AgoraTexto();
   std::vector<CampoTexto> campos = {
       {7, m.campo(7)},   {11, m.campo(11)}, {12, agora.hora}, {13, agora.data},
       {42, estab},       {48, "003"},       {70, "001"},
-      {127, Formata("%09ld", ++h.sequencia)},
+      {127, FormataNumero("%09ld", ++h.sequencia)},
   };
   std::string nota;
   if (t == h.tabelas.end()) {
@@ -88,7 +68,7 @@ void Responde0800(Host& h, const MensagemHost& m) {
       nota = "processing code " + m.campo(3) + " names no part";
     } else {
       const std::string codigo = CodigoDaParte(h, parte);
-      campos.push_back({3, parte < partes ? Formata("96%04ld", parte) : kUltimaParte});
+      campos.push_back({3, parte < partes ? FormataNumero("96%04ld", parte) : kUltimaParte});
       campos.push_back({39, codigo});
       nota = "part " + std::to_string(parte) + " of " + std::to_string(partes);
       if (codigo == kAprovada) {
@@ -102,14 +82,21 @@ void Responde0800(Host& h, const MensagemHost& m) {
   (void)EnviaAoModulo(h, "0810", campos, m.rota, nota);   // a failure is told on stderr
 }
 
-// The answer table: message type -> answerer.
+// The answer table: message type -> what the ledger keeps of it (on
+// receipt, answered or not) and the answerer (none: taken without answer).
 struct Respondedor {
   const char* tipo;
+  void (*anota)(Host& h, const MensagemHost& m);
   void (*responde)(Host& h, const MensagemHost& m);
 };
 
 constexpr Respondedor kRespondedores[] = {
-    {"0800", Responde0800},
+    {"0800", nullptr, Responde0800},
+    {"0200", AnotaPedido, Responde0200},
+    {"0400", AnotaPedido, Responde0400},
+    {"0100", AnotaPedido, Responde0100},
+    {"0420", AnotaDesfazimento, Responde0420},
+    {"0202", AnotaConfirmacao, nullptr},
 };
 
 bool Mudo(const Host& h, const std::string& tipo) {
@@ -141,6 +128,22 @@ bool Escreve(Host& h, const Bytes& env) {
 
 }  // namespace
 
+std::string FormataNumero(const char* formato, long v) {
+  char s[32];
+  std::snprintf(s, sizeof s, formato, v);
+  return s;
+}
+
+AgoraHost AgoraTexto() {
+  NV_DataHora dh;
+  NV_HoraLocal(&dh);
+  char s[16];
+  std::snprintf(s, sizeof s, "%02d%02d%02d%02d%02d", dh.mes % 100, dh.dia % 100, dh.hora % 100,
+                dh.minuto % 100, dh.segundo % 100);
+  const std::string t = s;
+  return {t, t.substr(4), t.substr(0, 4)};
+}
+
 bool EnviaAoModulo(Host& h, const std::string& tipo, const std::vector<CampoTexto>& campos,
                    const std::string& rota, const std::string& nota) {
   MensagemHost m;
@@ -169,20 +172,26 @@ void RespondeMensagem(Host& h, const MensagemHost& m) {
   const Respondedor* r = nullptr;
   for (const auto& c : kRespondedores)
     if (tipo == c.tipo) r = &c;
+  // A silent host still saw the message: the ledger keeps it unanswered.
+  bool responde = r != nullptr && r->responde != nullptr;
   std::string nota;
   if (!m.valida) {
     nota = "not answered";
+    r = nullptr;
   } else if (h.o.mudos_proximos > 0) {
     nota = "silent, " + std::to_string(--h.o.mudos_proximos) + " more to come";
-    r = nullptr;
+    responde = false;
   } else if (Mudo(h, tipo)) {
     nota = "silent for " + tipo;
-    r = nullptr;
+    responde = false;
   } else if (r == nullptr) {
     nota = "no answer for " + tipo;
+  } else if (!responde) {
+    nota = "taken, no answer";
   }
   ImprimeMensagem(h, "in", m, nota);
-  if (r != nullptr) r->responde(h, m);
+  if (r != nullptr && r->anota != nullptr) r->anota(h, m);
+  if (responde) r->responde(h, m);
 }
 
 bool EnviaPedidos0600(Host& h) {
@@ -195,15 +204,15 @@ bool EnviaPedidos0600(Host& h) {
       (void)Falha("host: no message with an NSU came before the 0600");
       return false;
     }
-    const Agora agora = AgoraTexto();
+    const AgoraHost agora = AgoraTexto();
     const std::vector<CampoTexto> campos = {
         {7, agora.data_hora},
-        {11, Formata("%06ld", ++h.sequencia % 1000000)},
+        {11, FormataNumero("%06ld", ++h.sequencia % 1000000)},
         {12, agora.hora},
         {13, data},
         {42, h.o.estabelecimento},
         {125, nsu},
-        {127, Formata("%09ld", h.sequencia)},
+        {127, FormataNumero("%09ld", h.sequencia)},
     };
     if (!EnviaAoModulo(h, "0600", campos, "00000000", "query of NSU " + nsu + " of " + data))
       return false;

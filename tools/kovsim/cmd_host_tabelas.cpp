@@ -26,33 +26,6 @@ constexpr size_t kLargPrefixo = 9, kLargDescricaoProduto = 35, kLargAidHex = 16,
 
 using Tokens = std::vector<std::string>;
 
-// Whitespace-separated words; a word in double quotes keeps its spaces.
-bool Separa(const std::string& linha, Tokens* t, std::string* erro) {
-  t->clear();
-  size_t i = 0;
-  while (i < linha.size()) {
-    if (std::isspace(static_cast<unsigned char>(linha[i]))) {
-      ++i;
-      continue;
-    }
-    if (linha[i] == '"') {
-      const size_t fim = linha.find('"', i + 1);
-      if (fim == std::string::npos) {
-        *erro = "a quote is not closed";
-        return false;
-      }
-      t->push_back(linha.substr(i + 1, fim - i - 1));
-      i = fim + 1;
-      continue;
-    }
-    size_t fim = i;
-    while (fim < linha.size() && !std::isspace(static_cast<unsigned char>(linha[fim]))) ++fim;
-    t->push_back(linha.substr(i, fim - i));
-    i = fim;
-  }
-  return true;
-}
-
 bool SoDigitos(const std::string& s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -258,6 +231,32 @@ std::string Empacota(const BlocoTabela& b) {
 
 }  // namespace
 
+bool SeparaPalavras(const std::string& linha, std::vector<std::string>* t, std::string* erro) {
+  t->clear();
+  size_t i = 0;
+  while (i < linha.size()) {
+    if (std::isspace(static_cast<unsigned char>(linha[i]))) {
+      ++i;
+      continue;
+    }
+    if (linha[i] == '"') {
+      const size_t fim = linha.find('"', i + 1);
+      if (fim == std::string::npos) {
+        *erro = "a quote is not closed";
+        return false;
+      }
+      t->push_back(linha.substr(i + 1, fim - i - 1));
+      i = fim + 1;
+      continue;
+    }
+    size_t fim = i;
+    while (fim < linha.size() && !std::isspace(static_cast<unsigned char>(linha[fim]))) ++fim;
+    t->push_back(linha.substr(i, fim - i));
+    i = fim;
+  }
+  return true;
+}
+
 bool LeArquivoTabelas(const std::string& caminho, TabelasEstab* t, std::string* erro) {
   std::ifstream f(caminho);
   if (!f) {
@@ -269,7 +268,7 @@ bool LeArquivoTabelas(const std::string& caminho, TabelasEstab* t, std::string* 
   for (int numero = 1; std::getline(f, linha); ++numero) {
     Tokens palavras;
     std::string motivo;
-    bool ok = Separa(linha, &palavras, &motivo);
+    bool ok = SeparaPalavras(linha, &palavras, &motivo);
     if (ok && (palavras.empty() || palavras[0][0] == '#')) continue;
     const TipoLinha* tipo = nullptr;
     for (const auto& k : kTiposLinha)

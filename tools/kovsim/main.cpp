@@ -11,13 +11,14 @@
 static const ComandoKovsim kComandos[] = {
     {"pdv", CmdPdv,
      "pdv [--send-hex HEX]... [--close --terminal T --company C [--subtype 2|4]] [--count N] "
-     "[--wait MS] [--hex]  the switch's PDV side"},
+     "[--sale|--debit A (--track T|--card N) ...]... [--confirm|--no-confirm|--confirm-doc|--undo-doc MMDD NSU]... [--undo-last SEQ] [--auto-confirm] [--wait MS] [--hex]  the switch's PDV side"},
     {"drivers", CmdDrivers,
      "drivers [[--kind K] [--header TEXT] [--obfuscated] --inject-hex HEX]... [--envelope-hex HEX]... "
      "[--count N] [--wait MS]  the switch's host drivers"},
     {"host", CmdHost,
      "host [--tables FILE|DIR] [--parts N] [--code CC[@PART]]... [--silent-type MTI]... "
      "[--silent-next N] [--send-0600 NSU:MMDD[@N]|last@N]... [--establishment E] [--obfuscated] "
+     "[--rules FILE] [--amount-code ENDING:CC]... [--first-auth N] [--first-document N] [--receipt TEXT|--display TEXT] [--chip-answer TEXT] [--late MS[@N]]... [--duplicate all|N]... "
      "[--json] [--count N] [--wait MS]  the drivers with a scriptable Tiquetal host"},
 };
 
