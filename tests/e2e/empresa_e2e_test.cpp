@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include "e2e_apoio.h"
+#include "empresa_exemplo.h"
 #include "support/msg_pdv.h"
 #include "support/processo.h"
 
@@ -58,13 +59,8 @@ class EmpresaE2e : public E2eTeste {
   // switch's brands and product database, without its establishment file:
   // a company whose tables come from its first load.  The mirror is on.
   void SetUp() override {
-    const std::string origem = kExemplo + "/drive/kovra/config/";
-    for (const char* arq : {"00000001.cnf", "Tiquetal.ini", "kovracfg.ini", "bandeiras.ini",
-                            "multibandeira.ini", "prods/prods.sql"})
-      drive_.escreve(std::string("kovra/config/") + arq, LeArquivoInteiro(origem + arq));
-    drive_.escreve("kovra/config/kovra.ini", "[EspelhoLog]\nGeraEspelhoLog=1\n");
-    const SaidaProcesso prod = ExecutaProcesso({KOV_BIN_KOVTOOL, "prod", "cria"});
-    ASSERT_EQ(prod.status, 0) << prod.out << prod.err;
+    std::string erro;
+    ASSERT_TRUE(PreparaEmpresaExemplo(&drive_, &erro)) << erro;
     ASSERT_FALSE(drive_.existe(kArqEstab));
   }
 
