@@ -48,6 +48,11 @@ void leresp();
 extern RegistroLog& RegResposta;
 extern RegistroLogSecundario& RegRespostaSec;
 
+// Closes the answered record in `estado`: the secondary record's copies are
+// refreshed and both records rewritten under the pending entry's log date
+// (CtxResposta.DataLog).  True when the rewrite went through.
+[[nodiscard]] bool RegravaRespondido(uint8_t estado);
+
 // ---- The field parsers of the answers to the module's requests ----
 void CampoRespostaAutorizacao(const char* dados, size_t tam);   // 38 of the 0210
 void CampoRespostaCodigo(const char* dados, size_t tam);        // 39

@@ -2,7 +2,10 @@
 // secondary record, with their reset.
 #include <cstring>
 
+#include "kovtiquetal/copias_log.h"
 #include "leresp/leresp.h"
+#include "registros/ctx_resposta.h"
+#include "txlog/txlog.h"
 #include "nvpr/nv_reinicio.h"
 
 namespace {
@@ -21,3 +24,10 @@ RegistroLog& RegResposta = g_leresp.registro;
 RegistroLogSecundario& RegRespostaSec = g_leresp.secundario;
 
 NV_REINICIO(leresp, 9, ReiniciaLeresp);
+
+bool RegravaRespondido(uint8_t estado) {
+  RegResposta.Estado = estado;
+  AtualizaCopiasLog(RegResposta, &RegRespostaSec);
+  return RegravaLog(RegResposta.Empresa, &RegResposta, &RegRespostaSec, RegResposta.Nsu,
+                    CtxResposta.DataLog) == LOG_OK;
+}

@@ -38,12 +38,7 @@ bool Aprovada() { return std::strncmp(RegResposta.CodResposta, "00", 3) == 0; }
 
 // The answered record finished: state 4, its copies refreshed, rewritten
 // with its secondary record.  False when the rewrite failed.
-bool FechaRegistroRespondido() {
-  RegResposta.Estado = kEstadoFinalizado;
-  AtualizaCopiasLog(RegResposta, &RegRespostaSec);
-  return RegravaLog(RegResposta.Empresa, &RegResposta, &RegRespostaSec, RegResposta.Nsu,
-                    CtxResposta.DataLog) == LOG_OK;
-}
+bool FechaRegistroRespondido() { return RegravaRespondido(kEstadoFinalizado); }
 
 void FechaOuAudita(const char* texto) {
   if (!FechaRegistroRespondido()) AuditaCarga(__LINE__, "%s", texto);

@@ -36,11 +36,7 @@ bool Aprovada() { return std::strcmp(RegResposta.CodResposta, "00") == 0; }
 // refreshed.  The outcome must be in the log before the PDV is told: a
 // rewrite that fails stops the process (false only if that stop returns).
 bool FechaTransacao(uint8_t estado) {
-  RegResposta.Estado = estado;
-  AtualizaCopiasLog(RegResposta, &RegRespostaSec);
-  if (RegravaLog(RegResposta.Empresa, &RegResposta, &RegRespostaSec, RegResposta.Nsu,
-                 CtxResposta.DataLog) == LOG_OK)
-    return true;
+  if (RegravaRespondido(estado)) return true;
   ParadaFatal(kSaidaRegravaLog);
   return false;
 }

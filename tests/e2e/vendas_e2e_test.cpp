@@ -138,6 +138,14 @@ class VendasE2e : public E2eTeste {
         << Saida("modulo.err");
   }
 
+  // A stripe sale of 123,45 sent and answered; its NSU and log date as the
+  // host saw them.
+  void VendeUma(std::string* nsu, std::string* mmdd) {
+    auto venda = Pdv("venda", 1, {"--sale", "12345", "--track", kTrilha, "--pin", kSenha});
+    EsperaFimBem(venda.get(), "venda");
+    ASSERT_NO_FATAL_FAILURE(SaidaNoHost(nsu, mmdd));
+  }
+
   // The sale as kovsim host received it: its NSU (field 11) and local
   // date (field 13), waited for.
   void SaidaNoHost(std::string* nsu, std::string* mmdd) {
@@ -305,10 +313,8 @@ TEST_F(VendasE2e, ASilentHostIsUndoneAfterTheCompanysSeconds) {
 TEST_F(VendasE2e, TheLastSaleIsUndoneByItsTerminal) {
   auto host = IniciaHost(5, {});
   auto modulo = IniciaModuloComTerminalAberto();
-  auto venda = Pdv("venda", 1, {"--sale", "12345", "--track", kTrilha, "--pin", kSenha});
-  EsperaFimBem(venda.get(), "venda");
   std::string nsu, mmdd;
-  ASSERT_NO_FATAL_FAILURE(SaidaNoHost(&nsu, &mmdd));
+  ASSERT_NO_FATAL_FAILURE(VendeUma(&nsu, &mmdd));
   EXPECT_EQ(Estado(nsu, mmdd), kRespondido);
 
   // The sale went with SeqPdv 1: its undo carries 2.
@@ -340,10 +346,8 @@ TEST_P(VendasPorDocumentoE2e, TheSaleNamedByDateAndNsuIsSettled) {
   const PalavraPorDocumento& p = GetParam();
   auto host = IniciaHost(5, {});
   auto modulo = IniciaModuloComTerminalAberto();
-  auto venda = Pdv("venda", 1, {"--sale", "12345", "--track", kTrilha, "--pin", kSenha});
-  EsperaFimBem(venda.get(), "venda");
   std::string nsu, mmdd;
-  ASSERT_NO_FATAL_FAILURE(SaidaNoHost(&nsu, &mmdd));
+  ASSERT_NO_FATAL_FAILURE(VendeUma(&nsu, &mmdd));
 
   auto palavra = Pdv("palavra", 0, {p.opcao, mmdd, nsu});
   EsperaFimBem(palavra.get(), "palavra");
