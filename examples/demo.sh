@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The demonstration: a sandbox drive made from examples/drive/, then what the
-# module can do so far, told in words a switch operator reads.
-#   examples/demo.sh BUILD_DIR
+# The demonstration: a sandbox drive made from examples/drive/, what the
+# module's tools read, a company's first table load, then a business day of
+# sales (examples/demo_dia.sh), told in words a switch operator reads.
+#   examples/demo.sh BUILD_DIR     (KOVDEMO_KEEP=1 keeps the sandbox drive)
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 tool="$build/tools/kovtool/kovtool"
@@ -15,7 +16,7 @@ hostpid=""
 cleanup() {
   [ -n "$modpid" ] && kill "$modpid" 2>/dev/null || true
   [ -n "$hostpid" ] && kill "$hostpid" 2>/dev/null || true
-  rm -rf "$drive"
+  [ -n "${KOVDEMO_KEEP:-}" ] || rm -rf "$drive"
 }
 trap cleanup EXIT
 cp -r "$here/drive/." "$drive/"
@@ -146,7 +147,10 @@ show log nsu --slot 1 --day 5
 show log nsu 050001
 show log nsu --slot 90000 --day 5
 
-say "Not there yet: sales, confirmations and undo."
+if [ -x "$module" ] && [ -x "$sim" ]; then
+  # shellcheck source=demo_dia.sh
+  . "$here/demo_dia.sh"
+fi
 
 if [ "${#missing[@]}" -gt 0 ]; then
   printf '\n!! Did not happen:\n' >&2

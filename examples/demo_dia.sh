@@ -1,0 +1,187 @@
+# A business day of terminal TERM0001 of company 00000001, sourced by
+# demo.sh once the company has loaded its tables: sales approved and
+# confirmed, a decline, a sale the host never answers, an undo and a
+# cancellation, each told as an operator reads it and checked with expect.
+# Uses demo.sh's drive, tool, sim, module, here, say, expect and show.
+
+company=00000001
+terminal=TERM0001
+# A meal card of the company's second range (credit, PIN required).
+card=6062825000000001
+track="$card=3012101"
+pinblock=0123456789ABCDEF
+
+# kovsim pdv as the terminal, with its SeqPdv, output kept in a file.
+pdv() {
+  local seq="$1" out="$2"
+  shift 2
+  "$sim" pdv --terminal "$terminal" --company "$company" --seq "$seq" "$@" \
+    >"$drive/$out" 2>&1 || true
+}
+# What the PDV's display showed (field D of the reply).
+display() { sed -n 's/^  field D ([0-9]* bytes): "\(.*[^ ]\) *"$/\1/p' "$drive/$1" | head -1; }
+# The reply's result code (the header's type byte).
+result() { sed -n 's/^  header: format [0-9]*, type \([0-9]*\),.*/\1/p' "$drive/$1" | head -1; }
+# "MMDD NSU" of the log key Z of the reply.
+logkey() { sed -n 's/^  field Z: date "\([0-9]*\)" nsu "\([0-9]*\)".*/\1 \2/p' "$drive/$1" | head -1; }
+# A field of the result block H.
+block() { sed -n "s/^  field H:.* $2 \"\\([^\"]*\\)\".*/\\1/p" "$drive/$1" | head -1; }
+# The state of a log record as kovtool reads it.
+state() {
+  "$tool" log show "$2" "$1" --company "$company" 2>/dev/null | awk '$1 == "Estado" { print $2 }'
+}
+# Waits up to 10 s for a record to reach a state (a confirmation is the
+# PDV's last word: nothing answers it).
+state_is() {
+  local i
+  for i in $(seq 100); do
+    [ "$(state "$1" "$2")" = "$3" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# The host's lines for messages of a type that it received ("in").
+host_in() { cat "$drive"/day_host[12].out | grep "^in $1 " || true; }
+# A field NNN of a host line.
+field() { tr ' ' '\n' | sed -n "s/^$1=//p" | head -1; }
+told() { printf '   %s\n' "$@"; }
+# Runs a check until it passes, for up to 10 s.
+eventually() {
+  local i
+  for i in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+say "A business day: terminal $terminal of company $company sells"
+# Three seconds for a host answer keep the timeout short.
+"$tool" empresa cria "$company" --versao 272 --segundos 3 --layout 00000000 \
+  --dias 30 --parcelas 12 >/dev/null
+told "The company waits 3 seconds for a host answer (kovtool empresa cria ... --segundos 3)."
+told "\$ kovsim host --tables examples/host --parts 3 --amount-code 51:51 &"
+told "  answers as the issuer would: approves, and declines the amounts ending in 51."
+# The module, started again, loads the company's tables once more (three
+# 0800s) when the terminal opens; then come five messages of sales.
+"$sim" host --tables "$here/host" --parts 3 --amount-code 51:51 --count 8 \
+  --wait 30000 >"$drive/day_host1.out" 2>&1 &
+hostpid=$!
+until [ -S "$drive/kovra/mailslot/Kovra/Drivers/TX-25" ] || ! kill -0 "$hostpid" 2>/dev/null; do sleep 0.1; done
+"$sim" pdv --send-hex 000001015445524d30303031303031000000000030303030303030310000 \
+  --count 4 --wait 30000 >"$drive/day_open.out" 2>&1 &
+openpid=$!
+"$module" >"$drive/module3.out" 2>&1 &
+modpid=$!
+wait "$openpid" || true
+told "The module is up again and terminal $terminal is open: \"$(display day_open.out)\"."
+expect "the terminal open for the day" grep -q '"Terminal Aberto"' "$drive/day_open.out"
+
+say "09:05 A stripe sale of 123,45, approved and confirmed by the PDV"
+pdv 2 sale1.out --sale 12345 --track "$track" --pin "$pinblock" --auto-confirm --count 1 --wait 20000
+read -r sale1_mmdd sale1_nsu <<<"$(logkey sale1.out)" || true
+sale1_doc="$(block sale1.out document)"
+told "The PDV showed \"$(display sale1.out)\", confirmed NSU $sale1_nsu of $sale1_mmdd"
+told "(host document $sale1_doc), and printed the receipt:"
+grep -E '^  (\||---)' "$drive/sale1.out" | cut -c1-72 | sed 's/^/   /' || true
+expect "the first sale approved with its receipt" grep -q 'COMPROVANTE DE VENDA' "$drive/sale1.out"
+expect "the first sale confirmed (state 4)" state_is "$sale1_mmdd" "$sale1_nsu" 4
+told "Its record is in state $(state "$sale1_mmdd" "$sale1_nsu") (finished) and the host got its 0202."
+expect "the 0202 for the first sale" eventually grep -q "^in 0202 .* 011=$sale1_nsu" "$drive"/day_host[12].out
+
+say "10:30 A typed sale of 900,00 in 3 instalments, approved and confirmed"
+pdv 3 sale2.out --sale 90000 --card "$card" --expiry 3012 --pin "$pinblock" --instalments 3 \
+  --auto-confirm --count 1 --wait 20000
+read -r sale2_mmdd sale2_nsu <<<"$(logkey sale2.out)" || true
+told "The PDV showed \"$(display sale2.out)\"; NSU $sale2_nsu is in state $(state "$sale2_mmdd" "$sale2_nsu")."
+expect "the instalment sale confirmed (state 4)" state_is "$sale2_mmdd" "$sale2_nsu" 4
+expect "the 0202 for the instalment sale" eventually grep -q "^in 0202 .* 011=$sale2_nsu" "$drive"/day_host[12].out
+
+say "11:15 A sale of 50,51 that the issuer declines"
+pdv 4 decline.out --sale 5051 --track "$track" --pin "$pinblock" --auto-confirm --count 1 --wait 20000
+decline_in="$(grep "^in 0200 " "$drive/day_host1.out" | tail -1)"
+decline_nsu="$(field 011 <<<"$decline_in")"
+decline_mmdd="$(field 013 <<<"$decline_in")"
+told "The PDV showed \"$(display decline.out)\" (result $(result decline.out)), printed no receipt;"
+told "record $decline_nsu is in state $(state "$decline_mmdd" "$decline_nsu") (finished, nothing to confirm)."
+expect "the decline shown \"51 Excede Limite\" (51)" \
+  test "$(display decline.out)/$(result decline.out)" = "51 Excede Limite/51"
+expect "no receipt for the decline" test -z "$(grep 'receipt:' "$drive/decline.out")"
+expect "the decline in state 4" state_is "$decline_mmdd" "$decline_nsu" 4
+
+say "12:00 The host's link restarts and stays silent for the first message"
+wait "$hostpid" 2>/dev/null || true
+told "\$ kovsim host --tables examples/host --amount-code 51:51 --silent-next 1 &"
+# Its authorisation codes and documents go on from 101, apart from the morning's.
+"$sim" host --tables "$here/host" --amount-code 51:51 --silent-next 1 --count 5 \
+  --first-auth 101 --first-document 101 \
+  --wait 30000 >"$drive/day_host2.out" 2>&1 &
+hostpid=$!
+until grep -q '^host: reading' "$drive/day_host2.out" 2>/dev/null || ! kill -0 "$hostpid" 2>/dev/null; do sleep 0.1; done
+told "A sale of 50,00 goes out: the module gives it the company's 3 seconds."
+started=$(date +%s%N)
+pdv 1 sale_silent.out --sale 5000 --track "$track" --pin "$pinblock" --count 1 --wait 20000
+waited=$((($(date +%s%N) - started) / 100000000))
+silent_in="$(grep "^in 0200 " "$drive/day_host2.out" | head -1)"
+silent_nsu="$(field 011 <<<"$silent_in")"
+silent_mmdd="$(field 013 <<<"$silent_in")"
+told "The PDV showed \"$(display sale_silent.out)\" (result $(result sale_silent.out)) after $((waited / 10)).$((waited % 10)) s;"
+told "record $silent_nsu of $silent_mmdd is in state $(state "$silent_mmdd" "$silent_nsu") (no usable answer),"
+told "and the host got the 0420 undoing it: $(host_in 0420 | field 090 | cut -c1-10)."
+expect "the silent sale shown \"Servico indisp.\" (131)" \
+  test "$(display sale_silent.out)/$(result sale_silent.out)" = "Servico indisp./131"
+expect "the silent sale in state 5" state_is "$silent_mmdd" "$silent_nsu" 5
+expect "the 0420 for the silent sale" eventually grep -q "^in 0420 .* 090=0200$silent_nsu" "$drive"/day_host[12].out
+
+say "14:00 A sale of 25,00 that the terminal undoes (its last transaction)"
+pdv 5 sale3.out --sale 2500 --track "$track" --pin "$pinblock" --count 1 --wait 20000
+read -r sale3_mmdd sale3_nsu <<<"$(logkey sale3.out)" || true
+told "The PDV showed \"$(display sale3.out)\" for NSU $sale3_nsu, state $(state "$sale3_mmdd" "$sale3_nsu") (waiting for the PDV);"
+pdv 6 undo.out --undo-last 5 --count 0 --wait 1000
+expect "the undone sale in state 6" state_is "$sale3_mmdd" "$sale3_nsu" 6
+told "the terminal undid it: state $(state "$sale3_mmdd" "$sale3_nsu") (undone) and the host got its 0420."
+expect "the 0420 for the undone sale" eventually grep -q "^in 0420 .* 090=0200$sale3_nsu" "$drive"/day_host[12].out
+
+say "16:40 The customer returns: the first sale (document $sale1_doc) is cancelled"
+ddmm="${sale1_mmdd:2:2}${sale1_mmdd:0:2}"
+pdv 7 cancel.out --sale 12345 --track "$track" --pin "$pinblock" --cancel "$sale1_doc" "$ddmm" \
+  --count 1 --wait 20000
+read -r cancel_mmdd cancel_nsu <<<"$(logkey cancel.out)" || true
+cancel_in="$(host_in 0400 | head -1)"
+told "The PDV showed \"$(display cancel.out)\"; the host got an 0400 naming the sale"
+told "in field 90 ($(field 090 <<<"$cancel_in" | cut -c1-10)) and its document in field 125 ($(field 125 <<<"$cancel_in"));"
+told "the cancellation $cancel_nsu is in state $(state "$cancel_mmdd" "$cancel_nsu"), the sale $sale1_nsu in state $(state "$sale1_mmdd" "$sale1_nsu") (cancelled)."
+expect "the 0400 naming the first sale in field 90" \
+  grep -q "^in 0400 .* 090=0200$sale1_nsu" "$drive"/day_host[12].out
+expect "the first sale cancelled (state 135)" state_is "$sale1_mmdd" "$sale1_nsu" 135
+
+say "Closing the day: the host's ledgers (morning link, then afternoon link)"
+wait "$hostpid" 2>/dev/null || true
+hostpid=""
+kill -TERM "$modpid" 2>/dev/null || true
+wait "$modpid" 2>/dev/null || true
+modpid=""
+told "type NSU    amount       code auth   document  state      confirmed undone cancelled by"
+for h in 1 2; do
+  grep '^ledger ' "$drive/day_host$h.out" | awk '{
+    printf "   %s %s %s %-4s %-6s %-9s %-10s %9s %6s %s\n", $2, $4, $8, $10, $12, $14, $15, $17, $19,
+           ($20 == "cancelled" ? $22 : "") }'
+done
+told "Each run of the host keeps its own ledger: the morning's sale $sale1_nsu was cancelled" \
+  "in the afternoon, by $cancel_nsu."
+expect "the ledgers" grep -q '^ledger ' "$drive/day_host1.out" "$drive/day_host2.out"
+
+say "Closing the day: the module's log of $sale1_mmdd, records per state"
+logfile="$(find "$drive/kovra/log" -name "LOG_$sale1_mmdd.*" | head -1)"
+expect "the day's log file" test -n "$logfile"
+if [ -n "$logfile" ]; then
+  # kovtool log dump: slot, NSU, state, transaction code, company, terminal,
+  # amount (blank for the table loads' 0800s), card masked, code, ...
+  "$tool" log dump "/kovra/log/${logfile##*/}" 2>/dev/null | awk '
+    BEGIN { m[1] = "sent"; m[2] = "approved, waiting for the PDV"; m[4] = "finished";
+            m[5] = "no usable answer"; m[6] = "undone"; m[132] = "confirmed by date and NSU";
+            m[134] = "undone by date and NSU"; m[135] = "cancelled original" }
+    { k = (substr($0, 41, 12) ~ /[0-9]/ ? "sales" : "table loads"); n[$3 " " k]++ }
+    END { for (x in n) { split(x, p, " "); printf "   state %3s %-30s %2d %s\n", p[1], "(" m[p[1]] "):", n[x], substr(x, length(p[1]) + 2) } }' \
+    | sort -k2n
+fi
