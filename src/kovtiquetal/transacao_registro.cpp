@@ -10,6 +10,7 @@
 #include "registros/empresa.h"
 #include "registros/registros_log.h"
 #include "registros/transacao_pdv.h"
+#include "services/texto.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ constexpr size_t kTamCodigo = 8;
 // always ended inside the field.
 template <size_t N>
 void CopiaTexto(char (&destino)[N], const char* origem) {
-  std::strncpy(destino, origem, N - 1);
-  destino[N - 1] = '\0';
+  (void)CopiaLimitada(destino, N, origem);  // a longer text is cut at the field's width
 }
 
 void CopiaItem(ItemLogFrota& item, const char* linha) {
