@@ -77,7 +77,7 @@ int ExecutaModulo() {
     ParaModulo();
     return 0;
   }
-  // The master key check chooses the banner; the key store comes later.
+  // The master key check of the key store chooses the banner.
   const int chaves = IniciaChaves(CodigoRede);
   FormataTextoNovoDia();
   if (chaves == 0) EscreveBanner();

@@ -32,3 +32,4 @@ int CmdIni(int argc, char** argv);
 int CmdLog(int argc, char** argv);
 int CmdEmpresa(int argc, char** argv);
 int CmdEmv(int argc, char** argv);
+int CmdChaves(int argc, char** argv);

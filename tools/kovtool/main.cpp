@@ -24,6 +24,7 @@ static const ComandoKovtool kComandos[] = {
     {"log", CmdLog, "log nsu NSU | nsu --slot S --day D | dump FILE [--json] | show NSU MMDD [--company C] [--json]  transaction log"},
     {"empresa", CmdEmpresa, "empresa cria COMPANY [--versao N] [--segundos N] [--layout TEXT] [--terminal TEXT] [--data MMDD|--dias N] [--entrada TEXT]... [--parcelas N] [--saida FILE]  write a company's .cnf record; empresa COMPANY [--json]  what the module reads for it"},
     {"emv", CmdEmv, "emv COMPANY [--json]    the records of a company's EMV table, its version and hash"},
+    {"chaves", CmdChaves, "chaves cria VCV [--outra] [--teste] [--saida FILE] < KEY | chaves verifica [FILE]  the master-key store"},
 };
 
 int ErroUso(const char* formato, ...) {
