@@ -3,11 +3,19 @@
 //  BM_GravaLog: GravaLog (primary record only) on a day file of 10,000
 //    records against a loop of pwrite + fdatasync of 214 bytes; counters
 //    grava_s, pwrite_s and razao (GravaLog per second over the bare loop).
-//  BM_LeLog, BM_RegravaLog: per second on the same file, with the bare loop
-//    of the same run and razao over it.
+//  BM_LeLog: LeLog of a random record of the day file against a bare pread
+//    of the same record (pread_s) and against a pread under the byte lock
+//    the log takes (F_SETLKW, pread, F_UNLCK: trava_s); razao_pread and
+//    razao_trava are the bare loops' time over LeLog's (1 is the bound).
+//  BM_RegravaLog: RegravaLog against a bare loop that overwrites the same
+//    slots in place with pwrite + fdatasync of 214 bytes (sobrescreve_s);
+//    razao is the bare loop's time over RegravaLog's.
 //  BM_RecuperaPendentes: RecuperaPendentesLog over a 90,000-slot file
 //    against a bare sequential read of the file; razao is the bare read's
 //    time over the recovery's.
+//  BM_DumpLog: `kovtool log dump` of a 90,000-slot day file (the kovtool
+//    built beside kovbench, or the one KOV_KOVTOOL names), output thrown
+//    away; registros_s, records shown per second, process start included.
 //  BM_DoisProcessos: two processes of two threads, 5,000 records each, on
 //    one day file; registros_s and a check that every record came back.
 #include <fcntl.h>
@@ -134,6 +142,53 @@ double LacoBruto(int n) {
   return Segundos(t0);
 }
 
+// pwrite + fdatasync of 214 bytes over records already in the day file,
+// slots primeiro .. primeiro + n - 1 (wrapping like the rewrites), on a
+// descriptor opened once: the least an in-place rewrite can cost.
+double LacoSobrescreve(NV_Arquivo* f, int primeiro, int n) {
+  const RegistroLog r = RegistroBench(1);
+  const int64_t t0 = NV_RelogioMonotonico();
+  for (int i = primeiro; i < primeiro + n; i++) {
+    size_t escritos = 0;
+    const int64_t slot = 1 + i % kRegistrosDia;
+    Exige(NV_FileWriteAt(f, slot * kTamRegistroLog, &r, sizeof r, &escritos), "a bare rewrite");
+    Exige(NV_FileFlush(f), "a bare flush");
+  }
+  return Segundos(t0);
+}
+
+// `n` preads of random records of the day file, each under the byte lock
+// of the log when `trava`; seconds taken.
+double LacoLeitura(const std::string& mmdd, int n, bool trava) {
+  NV_Arquivo f;
+  Exige(NV_FileOpen(&f, ("/kovra/./log/LOG_" + mmdd + ".dat").c_str(), NV_O_RDWR), "the day file");
+  const int fd = f.fd;
+  struct flock l{};
+  l.l_whence = SEEK_SET;
+  l.l_start = 0;
+  l.l_len = 1;
+  RegistroLog r;
+  uint32_t x = 54321;
+  const int64_t t0 = NV_RelogioMonotonico();
+  for (int i = 0; i < n; i++) {
+    x = x * 1103515245u + 12345u;
+    const off_t pos = static_cast<off_t>(1 + x % kRegistrosDia) * kTamRegistroLog;
+    if (trava) {
+      l.l_type = F_WRLCK;
+      if (fcntl(fd, F_SETLKW, &l) != 0) std::abort();
+    }
+    if (pread(fd, &r, sizeof r, pos) != static_cast<ssize_t>(sizeof r)) std::abort();
+    benchmark::DoNotOptimize(r);
+    if (trava) {
+      l.l_type = F_UNLCK;
+      if (fcntl(fd, F_SETLK, &l) != 0) std::abort();
+    }
+  }
+  const double s = Segundos(t0);
+  Exige(NV_FileClose(&f), "the close of the day file");
+  return s;
+}
+
 void BM_GravaLog(benchmark::State& state) {
   DriveBench drive;
   const int n = static_cast<int>(state.range(0));
@@ -170,25 +225,34 @@ void BM_LeLog(benchmark::State& state) {
   DefineBench();
   NV_DataHora hoje;
   NV_HoraLocal(&hoje);
-  const double pwrite_s = 500 / LacoBruto(500);
+  constexpr int kLote = 2000;
+  double t_le = 0, t_pread = 0, t_trava = 0;
   uint32_t x = 12345;
   int64_t feitos = 0;
-  const int64_t t0 = NV_RelogioMonotonico();
   for (auto _ : state) {
-    x = x * 1103515245u + 12345u;
-    char nsu[7];
-    Exige(NsuDoSlot(1 + static_cast<int>(x % kRegistrosDia), hoje.dia, nsu), "the NSU of a slot");
-    RegistroLog r;
-    if (LeLog("00000001", &r, nullptr, nsu, mmdd.c_str()) != 0) state.SkipWithError("LeLog failed");
-    feitos++;
+    // Batches alternate with the bare loops so that all three see the
+    // same machine load.
+    t_pread += LacoLeitura(mmdd, kLote, false);
+    t_trava += LacoLeitura(mmdd, kLote, true);
+    const int64_t t0 = NV_RelogioMonotonico();
+    for (int i = 0; i < kLote; i++) {
+      x = x * 1103515245u + 12345u;
+      char nsu[7];
+      Exige(NsuDoSlot(1 + static_cast<int>(x % kRegistrosDia), hoje.dia, nsu), "the NSU of a slot");
+      RegistroLog r;
+      if (LeLog("00000001", &r, nullptr, nsu, mmdd.c_str()) != 0) state.SkipWithError("LeLog failed");
+    }
+    t_le += Segundos(t0);
+    feitos += kLote;
   }
-  state.counters["le_s"] = benchmark::Counter(static_cast<double>(feitos), benchmark::Counter::kIsRate);
-  // The bare write loop of the same run, for the table: LeLog takes no
-  // flush, so its razao (reads per second over bare writes) is above 1.
-  state.counters["pwrite_s"] = pwrite_s;
-  state.counters["razao"] = static_cast<double>(feitos) / Segundos(t0) / pwrite_s;
+  const double n = static_cast<double>(feitos);
+  state.counters["le_s"] = n / t_le;
+  state.counters["pread_s"] = n / t_pread;
+  state.counters["trava_s"] = n / t_trava;
+  state.counters["razao_pread"] = t_pread / t_le;
+  state.counters["razao_trava"] = t_trava / t_le;
 }
-BENCHMARK(BM_LeLog)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LeLog)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_RegravaLog(benchmark::State& state) {
   DriveBench drive;
@@ -198,9 +262,12 @@ void BM_RegravaLog(benchmark::State& state) {
   NV_HoraLocal(&hoje);
   const int n = static_cast<int>(state.range(0));
   double t_regrava = 0, t_bruto = 0;
+  NV_Arquivo bruto;
+  Exige(NV_FileOpen(&bruto, ("/kovra/./log/LOG_" + mmdd + ".dat").c_str(), NV_O_RDWR),
+        "the day file");
   for (auto _ : state) {
     for (int lote = 0; lote < kLotes; lote++) {
-      t_bruto += LacoBruto(n / kLotes);
+      t_bruto += LacoSobrescreve(&bruto, lote * (n / kLotes), n / kLotes);
       const int64_t t0 = NV_RelogioMonotonico();
       for (int i = lote * (n / kLotes); i < (lote + 1) * (n / kLotes); i++) {
         char nsu[7];
@@ -213,8 +280,9 @@ void BM_RegravaLog(benchmark::State& state) {
       t_regrava += Segundos(t0);
     }
   }
+  Exige(NV_FileClose(&bruto), "the close of the day file");
   state.counters["regrava_s"] = n * static_cast<double>(state.iterations()) / t_regrava;
-  state.counters["pwrite_s"] = n * static_cast<double>(state.iterations()) / t_bruto;
+  state.counters["sobrescreve_s"] = n * static_cast<double>(state.iterations()) / t_bruto;
   state.counters["razao"] = t_bruto / t_regrava;
 }
 BENCHMARK(BM_RegravaLog)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -260,6 +328,45 @@ void BM_RecuperaPendentes(benchmark::State& state) {
   state.counters["razao"] = t_bruto / t_recupera;
 }
 BENCHMARK(BM_RecuperaPendentes)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The kovtool of this build: KOV_KOVTOOL, else tools/kovtool/kovtool in the
+// build tree that holds this program.
+std::string CaminhoKovtool() {
+  if (const char* v = std::getenv("KOV_KOVTOOL"); v != nullptr && v[0] != '\0') return v;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : (exe.parent_path().parent_path() / "tools/kovtool/kovtool").string();
+}
+
+void BM_DumpLog(benchmark::State& state) {
+  const std::string kovtool = CaminhoKovtool();
+  if (kovtool.empty() || access(kovtool.c_str(), X_OK) != 0) {
+    state.SkipWithError("no kovtool beside kovbench (build it, or set KOV_KOVTOOL)");
+    return;
+  }
+  DriveBench drive;
+  const std::string mmdd = FazArquivoDoDia(kSlotsRecupera - 1);
+  const std::string arquivo = "/kovra/log/LOG_" + mmdd + ".dat";
+  double segundos = 0;
+  for (auto _ : state) {
+    const int64_t t0 = NV_RelogioMonotonico();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int nulo = open("/dev/null", O_WRONLY);
+      if (nulo < 0 || dup2(nulo, 1) < 0) _exit(127);
+      execl(kovtool.c_str(), "kovtool", "log", "dump", arquivo.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+      state.SkipWithError("kovtool log dump failed");
+    segundos += Segundos(t0);
+  }
+  state.counters["registros_s"] =
+      (kSlotsRecupera - 1) * static_cast<double>(state.iterations()) / segundos;
+}
+BENCHMARK(BM_DumpLog)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_DoisProcessos(benchmark::State& state) {
   constexpr int kProcessos = 2, kThreads = 2;

@@ -96,18 +96,35 @@ void Anexa(const Campo& c, const unsigned char* dado, size_t n, bool hex) {
   MsgEnvio.tamanho = static_cast<uint16_t>(MsgEnvio.tamanho + escrito);
 }
 
+// Whether the field, `chars` characters of value, fits in the message.
+bool Cabe(const Campo& c, size_t chars) {
+  const size_t precisa = c.forma == FORMA_FIXA ? LarguraFixa(c) : DigitosPrefixo(c) + chars;
+  return MsgEnvio.buffer != nullptr && MsgEnvio.pos + precisa <= MsgEnvio.capacidade;
+}
+
+// A track (type z): cleaned into a buffer of its own, wiped however the
+// field ends; only track fields pay for that wipe.
+int MontaTrilha(const unsigned char* v, size_t tam, const Campo& c) {
+  char limpo[kMaxTrilhaLimpa + 2];
+  ApagaAoSair apaga_limpo(&limpo);
+  const size_t maximo = MaximoEnvio(c);
+  const size_t limite = maximo < kMaxTrilhaLimpa ? maximo : kMaxTrilhaLimpa;
+  const size_t n = LimpaTrilha(v, tam, limpo, limite);
+  bool valido;
+  const size_t cartao = TamanhoCartaoTrilha(limpo, n, &valido);
+  if (n > maximo || !valido || !Cabe(c, n)) return Recusa(RES_TAMANHO_ERRADO, c, v, tam);
+  Anexa(c, reinterpret_cast<const unsigned char*>(limpo), n, false);
+  GuardaCartao(limpo, cartao);
+  return RES_MONTADA;
+}
+
 }  // namespace
 
 int MontaCampo(const void* valor, size_t tam, const Campo& c) {
   const unsigned char* v = static_cast<const unsigned char*>(valor);
   if (v == nullptr) tam = 0;
-  const unsigned char* dado = v;
   const size_t maximo = MaximoEnvio(c);
-  size_t n = tam;
   bool hex = false;
-  char limpo[kMaxTrilhaLimpa + 2];   // a track in clear: wiped however the field ends
-  ApagaAoSair apaga_limpo(&limpo);
-  size_t cartao = 0;
 
   switch (c.tipo) {
     case TIPO_N:
@@ -126,22 +143,11 @@ int MontaCampo(const void* valor, size_t tam, const Campo& c) {
       if (2 * tam > LarguraFixa(c)) return Recusa(RES_TAMANHO_ERRADO, c, v, tam);
       hex = true;
       break;
-    case TIPO_Z: {
-      size_t limite = maximo < kMaxTrilhaLimpa ? maximo : kMaxTrilhaLimpa;
-      n = LimpaTrilha(v, tam, limpo, limite);
-      bool valido;
-      cartao = TamanhoCartaoTrilha(limpo, n, &valido);
-      if (n > maximo || !valido) return Recusa(RES_TAMANHO_ERRADO, c, v, tam);
-      dado = reinterpret_cast<const unsigned char*>(limpo);
-      break;
-    }
+    case TIPO_Z:
+      return MontaTrilha(v, tam, c);
   }
 
-  size_t chars = hex ? 2 * n : n;
-  size_t precisa = c.forma == FORMA_FIXA ? LarguraFixa(c) : DigitosPrefixo(c) + chars;
-  if (MsgEnvio.buffer == nullptr || MsgEnvio.pos + precisa > MsgEnvio.capacidade)
-    return Recusa(RES_TAMANHO_ERRADO, c, v, tam);
-  Anexa(c, dado, n, hex);
-  if (c.tipo == TIPO_Z) GuardaCartao(limpo, cartao);
+  if (!Cabe(c, hex ? 2 * tam : tam)) return Recusa(RES_TAMANHO_ERRADO, c, v, tam);
+  Anexa(c, v, tam, hex);
   return RES_MONTADA;
 }

@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "nvpr/nv_file.h"
 #include "nvpr/nv_process.h"
+#include "nvpr/nv_time.h"
 #include "txlog/txlog.h"
 
 inline constexpr const char* kArqConfLog = "/kovra/./config/conflog.ini";
@@ -79,6 +81,14 @@ struct EstadoLog {
 
   FaixasEspelho faixas{};
   int data_lembrada = 0;             // day change: YYYYMMDD of the remembered date
+
+  // The local breakdown of the last second converted and the TZ it was
+  // converted under: calls in the same second under the same TZ reuse it
+  // instead of having the C library look at the zone file on each call.
+  int64_t hora_seg = INT64_MIN;
+  bool hora_com_tz = false;
+  std::string hora_tz;
+  NV_DataHora hora_local{};
 
   std::vector<ArquivoAbertoLog> arquivos;   // sorted by date, company, terminal
   size_t max_arquivos = 10 * kPassoTabela;

@@ -4,6 +4,7 @@
 #include "txlog/operacoes_log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -16,7 +17,16 @@
 
 int64_t MomentoAtual(MomentoLog* m) {
   const int64_t agora = NV_AgoraSeg();
-  NV_ConverteHora(agora, false, &m->local);
+  EstadoLog& e = g_log;
+  const char* tz = std::getenv("TZ");
+  const bool mesma_tz = e.hora_com_tz == (tz != nullptr) && (tz == nullptr || e.hora_tz == tz);
+  if (agora != e.hora_seg || !mesma_tz) {
+    NV_ConverteHora(agora, false, &e.hora_local);
+    e.hora_seg = agora;
+    e.hora_com_tz = tz != nullptr;
+    e.hora_tz = tz != nullptr ? tz : "";
+  }
+  m->local = e.hora_local;
   if (g_log.gmt) NV_ConverteHora(agora + g_log.fuso_seg, false, &m->gmt);
   else m->gmt = m->local;
   return agora;

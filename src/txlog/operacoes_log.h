@@ -11,7 +11,8 @@
 #include "txlog/saidas_log.h"
 #include "txlog/txlog.h"
 
-// Now, in seconds, with its local and GMT breakdowns.
+// Now, in seconds, with its local and GMT breakdowns; with g_mutex_log held
+// (the local breakdown of the current second is kept in g_log).
 [[nodiscard]] int64_t MomentoAtual(MomentoLog* m);
 
 // The date of a read or rewrite: from the MMDD when given (22 when bad),

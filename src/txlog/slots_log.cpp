@@ -59,14 +59,15 @@ int ProximoSlotLivre(NV_Arquivo* f, int tam, int64_t* slot) {
 
 int LeSlot(NV_Arquivo* f, int64_t slot, int tam, void* buf) {
   std::memset(buf, 0, static_cast<size_t>(tam));
-  int64_t tamanho = 0;
-  int rc = NV_FileSize(f, &tamanho);
-  if (rc != NV_OK) return rc;
+  if (slot < 0) return 1;
   const int64_t pos = slot * tam;
-  if (slot < 0 || pos >= tamanho) return 1;
-  // A slot that stays short after every attempt (a record cut off at the
-  // end of the file, or a file shortened meanwhile) is reported as NV_EIO:
-  // the file layer saw no error, but there is no whole record to hand out.
+  // The first read tells whether the slot is in the file at all: nothing
+  // read at all means the slot starts at or past the end (1), without a
+  // separate look at the file's size.  A slot that stays short after every
+  // attempt (a record cut off at the end of the file, or a file shortened
+  // meanwhile) is reported as NV_EIO: the file layer saw no error, but
+  // there is no whole record to hand out.
+  int rc = NV_OK;
   size_t total = 0;
   for (int i = 0; i < g_log.tentativas_leitura; i++) {
     if (i > 0) NV_Sleep(g_log.intervalo_leitura_ms);
@@ -76,6 +77,7 @@ int LeSlot(NV_Arquivo* f, int64_t slot, int tam, void* buf) {
     total += lidos;
     if (rc != NV_OK) break;
     if (total == static_cast<size_t>(tam)) return NV_OK;
+    if (i == 0 && total == 0) return 1;
   }
   std::memset(buf, 0, static_cast<size_t>(tam));
   return rc != NV_OK ? rc : NV_EIO;

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -112,6 +113,45 @@ TEST_F(GravaLe, EveryOutputCode) {
     EXPECT_EQ(obtido, c.valor) << "code " << c.codigo;
     EXPECT_EQ(destinos[c.codigo - 1][c.valor.size()], '#') << "code " << c.codigo;
   }
+}
+
+// Sets TZ for one scope and puts the previous value back.
+class TzDoTeste {
+ public:
+  explicit TzDoTeste(const char* tz) {
+    const char* antes = std::getenv("TZ");
+    if (antes != nullptr) antes_ = antes;
+    tinha_ = antes != nullptr;
+    Muda(tz);
+  }
+  ~TzDoTeste() {
+    if (tinha_) setenv("TZ", antes_.c_str(), 1);
+    else unsetenv("TZ");
+  }
+  TzDoTeste(const TzDoTeste&) = delete;
+  TzDoTeste& operator=(const TzDoTeste&) = delete;
+  static void Muda(const char* tz) { setenv("TZ", tz, 1); }
+
+ private:
+  std::string antes_;
+  bool tinha_ = false;
+};
+
+// The local time written for a record follows TZ even when TZ changes
+// within one second of a frozen clock.
+TEST_F(GravaLe, LocalTimeFollowsTzWithinOneSecond) {
+  ASSERT_EQ(Define(), 0);
+  TzDoTeste tz("UTC0");
+  FixaData(2026, 3, 5, 10, 11, 12);
+  char hora[2][8] = {};
+  for (int i = 0; i < 2; i++) {
+    if (i == 1) TzDoTeste::Muda("<-03>3");
+    SaidaLog saidas[] = {{9, hora[i]}, {LOG_SAIDA_FIM, nullptr}};
+    RegistroLog r = Venda();
+    ASSERT_EQ(GravaLog("00000001", &r, nullptr, saidas), 0);
+  }
+  EXPECT_EQ(std::string(hora[0], 6), "101112");
+  EXPECT_EQ(std::string(hora[1], 6), "071112");
 }
 
 TEST_F(GravaLe, OutputsInsideTheRecordReachTheFile) {

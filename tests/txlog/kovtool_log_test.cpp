@@ -1,7 +1,11 @@
 // kovtool log: NSU arithmetic, the dump of day files written by the log
 // library (card numbers masked, reserved slots skipped) and one record shown
 // as LeLog finds it.
+#include <cstdlib>
+#include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "log_fixture.h"
 #include "support/processo.h"
@@ -86,6 +90,56 @@ TEST_F(KovtoolLog, DumpShowsNoCardInClear) {
 
   const Saida curto = Kovtool("log dump /kovra/config/conflog.ini");
   EXPECT_EQ(curto.status, 1);
+}
+
+// The slot numbers of a JSON dump, in the order shown.
+std::vector<int> SlotsDoDump(const std::string& texto) {
+  std::vector<int> slots;
+  for (size_t p = texto.find("{\"slot\":"); p != std::string::npos;
+       p = texto.find("{\"slot\":", p + 1))
+    slots.push_back(std::atoi(texto.c_str() + p + 8));
+  return slots;
+}
+
+// A day file of a few hundred slots, read by the dump in blocks: reserved
+// slots at the start, records emptied on both sides of block edges and a
+// cut-off last slot; every record is shown once, in slot order.
+TEST_F(KovtoolLog, DumpAcrossBlockEdges) {
+  Configura("[Log]\nHabilitaOffsetNsu=1\nOffsetNsu=60\n");
+  ASSERT_EQ(Define(), 0);
+  constexpr int kRegistros = 240;   // slots 61 to 300
+  for (int i = 0; i < kRegistros; i++) {
+    RegistroLog r = Venda("4761739001010010", std::to_string(100 + i).c_str());
+    ASSERT_EQ(Grava(&r, nullptr, nullptr), 0);
+  }
+  const std::string arquivo = drive_.caminho("kovra/log/LOG_0305.dat");
+  const std::set<int> vazios = {64, 65, 128, 129, 192, 256, 257, 300};
+  {
+    std::fstream f(arquivo, std::ios::in | std::ios::out | std::ios::binary);
+    const std::string zeros(kTamRegistroLog, '\0');
+    for (int slot : vazios) {
+      f.seekp(static_cast<std::streamoff>(slot) * kTamRegistroLog);
+      f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+    f.seekp(0, std::ios::end);
+    f.write(zeros.data(), 100);   // a slot cut off at the end
+    ASSERT_TRUE(f.good());
+  }
+  std::vector<int> esperados;
+  for (int slot = 61; slot < 61 + kRegistros; slot++)
+    if (vazios.count(slot) == 0) esperados.push_back(slot);
+
+  const Saida j = Kovtool("log dump /kovra/log/LOG_0305.dat --json");
+  ASSERT_EQ(j.status, 0) << j.texto;
+  EXPECT_EQ(SlotsDoDump(j.texto), esperados);
+  EXPECT_EQ(j.texto.find("\"Valor\":\"339\""), std::string::npos);   // slot 300 was emptied
+  EXPECT_NE(j.texto.find("\"Valor\":\"338\""), std::string::npos);
+  EXPECT_NE(j.texto.find("last slot cut off (100 bytes)"), std::string::npos) << j.texto;
+  EXPECT_EQ(j.texto.find("4761739001010010"), std::string::npos);
+
+  const Saida d = Kovtool("log dump /kovra/log/LOG_0305.dat");
+  ASSERT_EQ(d.status, 0) << d.texto;
+  EXPECT_EQ(Linhas(d.texto), static_cast<int>(esperados.size()) + 1) << d.texto;
 }
 
 TEST_F(KovtoolLog, ShowFindsTheRecordAsLeLogDoes) {

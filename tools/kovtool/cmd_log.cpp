@@ -6,6 +6,7 @@
 //   log show NSU MMDD [--company C] [--json]
 //                              one record, found as LeLog finds it
 // Card numbers are always shown masked.
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdio>
@@ -230,6 +231,9 @@ int Nsu(int argc, char** argv) {
 
 // ---- log dump ----
 
+// Slots of the primary file taken by one read of the dump.
+constexpr int64_t kSlotsBloco = 64;
+
 // "EXT_" and the module's secondary extension in place of the primary
 // file's "LOG_" and extension; empty when the name is not of that form.
 std::string NomeSecundario(const std::string& primario) {
@@ -279,17 +283,32 @@ int Dump(int argc, char** argv) {
   const std::string ext = NomeSecundario(caminho);
   const bool tem_s = !ext.empty() && NV_FileOpen(&s, ext.c_str(), NV_O_RDONLY) == 0;
   const int64_t slots = tam / kTamRegistroLog;
+  // The primary file is read kSlotsBloco slots at a time into one bounded
+  // buffer; the slots are then taken from it one by one.
+  std::vector<RegistroLog> bloco(kSlotsBloco);
+  int64_t inicio_bloco = 1, slots_bloco = 0;
   for (int64_t slot = 1; slot < slots; slot++) {
-    RegistroLog r;
-    size_t lidos = 0;
-    if (NV_FileReadAt(&p, slot * kTamRegistroLog, &r, sizeof r, &lidos) != 0 || lidos != sizeof r) {
+    if (slot >= inicio_bloco + slots_bloco) {
+      inicio_bloco = slot;
+      slots_bloco = std::min<int64_t>(kSlotsBloco, slots - slot);
+      size_t lidos = 0;
+      const size_t pedidos = static_cast<size_t>(slots_bloco) * sizeof(RegistroLog);
+      if (NV_FileReadAt(&p, slot * kTamRegistroLog, bloco.data(), pedidos, &lidos) != 0)
+        lidos = 0;
+      // A file shortened meanwhile: the slots read whole are shown, the
+      // first missing one is reported.
+      if (lidos != pedidos) slots_bloco = static_cast<int64_t>(lidos / sizeof(RegistroLog));
+    }
+    if (slot >= inicio_bloco + slots_bloco) {
       std::fprintf(stderr, "kovtool: log dump: slot %lld unreadable\n", static_cast<long long>(slot));
       return 1;
     }
+    const RegistroLog& r = bloco[static_cast<size_t>(slot - inicio_bloco)];
     if (TudoZero(&r, sizeof r)) continue;   // reserved or padded slot
     RegistroLogSecundario sec{};
     const uint32_t indice = LeU32(r.IndiceSecundario);
     bool com_s = false;
+    size_t lidos = 0;
     if (tem_s && indice != 0 && FiltroSecundarioModulo(&r)) {
       com_s = NV_FileReadAt(&s, static_cast<int64_t>(indice) * kTamRegistroLogSecundario, &sec,
                             sizeof sec, &lidos) == 0 &&
