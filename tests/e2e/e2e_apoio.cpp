@@ -36,7 +36,16 @@ ProcessoFilho::ProcessoFilho(const std::vector<std::string>& argv,
                              const std::string& erro) {
   std::vector<std::string> args = argv;
   std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  // A variable given in `ambiente` replaces the test's own: the child's
+  // getenv would find the first of two of the same name.
+  const auto substituida = [&](const std::string& var) {
+    const std::string nome = var.substr(0, var.find('=') + 1);
+    for (const std::string& a : ambiente)
+      if (a.compare(0, nome.size(), nome) == 0) return true;
+    return false;
+  };
+  for (char** e = environ; *e != nullptr; ++e)
+    if (!substituida(*e)) env.emplace_back(*e);
   env.insert(env.end(), ambiente.begin(), ambiente.end());
   std::vector<char*> pargs = Ponteiros(args);
   std::vector<char*> penv = Ponteiros(env);
@@ -82,10 +91,11 @@ bool EsperaAte(const std::function<bool()>& condicao, int ms) {
   }
 }
 
-std::unique_ptr<ProcessoFilho> E2eTeste::IniciaModulo() {
+std::unique_ptr<ProcessoFilho> E2eTeste::IniciaModulo(const std::vector<std::string>& ambiente) {
   fs::create_directories(drive_.caminho("saida"));
-  return std::make_unique<ProcessoFilho>(std::vector<std::string>{KOV_BIN_KOVTIQUETAL},
-                                         std::vector<std::string>{"KOVTRACE=ON"},
+  std::vector<std::string> env = {"KOVTRACE=ON"};
+  env.insert(env.end(), ambiente.begin(), ambiente.end());
+  return std::make_unique<ProcessoFilho>(std::vector<std::string>{KOV_BIN_KOVTIQUETAL}, env,
                                          drive_.caminho("saida/modulo.out"),
                                          drive_.caminho("saida/modulo.err"));
 }

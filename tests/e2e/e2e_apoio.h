@@ -12,7 +12,8 @@
 #include "support/drive.h"
 
 // A process started with argv, the test's environment plus `ambiente`
-// ("NAME=value"), its standard output and error in files.  Killed at the
+// ("NAME=value", taking the place of a variable of the same name), its
+// standard output and error in files.  Killed at the
 // end of the test if it still runs.
 class ProcessoFilho {
  public:
@@ -35,8 +36,9 @@ bool EsperaAte(const std::function<bool()>& condicao, int ms);
 
 class E2eTeste : public ::testing::Test {
  protected:
-  // The module, with KOVTRACE=ON, its output in saida/modulo.out and .err.
-  std::unique_ptr<ProcessoFilho> IniciaModulo();
+  // The module, with KOVTRACE=ON and `ambiente` added to its environment,
+  // its output in saida/modulo.out and .err.
+  std::unique_ptr<ProcessoFilho> IniciaModulo(const std::vector<std::string>& ambiente = {});
   // kovsim with these arguments, its output in saida/<nome>.out and .err.
   std::unique_ptr<ProcessoFilho> IniciaKovsim(const std::string& nome,
                                               const std::vector<std::string>& args);
