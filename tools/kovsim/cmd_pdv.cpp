@@ -3,6 +3,8 @@
 // (as hex, or in readable form: sales, cancellations, confirmations, undo,
 // the terminal close) and prints every message the module sends it.  With
 // --auto-confirm it confirms every approval it receives, as a PDV does.
+// With --terminals and --sales it runs the load mode (cmd_pdv_carga.h)
+// with the one sale given.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@
 
 #include "basico/interpdv/msg_pdv.h"
 #include "biblkovra/filas_rede.h"
+#include "cmd_pdv_carga.h"
 #include "cmd_pdv_confirma.h"
 #include "cmd_pdv_pedidos.h"
 #include "comandos.h"
@@ -49,6 +52,7 @@ struct OpcoesPdv {
   std::vector<Bytes> pedidos;
   char nome_pedidos[kTamNomeFilaRede] = {};
   AutoConfirmacao confirmacao;
+  CargaPdv carga;   // terminais > 0: the load mode
 };
 
 bool SoDigitos(const std::string& s) {
@@ -117,6 +121,23 @@ const char* OpHex(OpcoesPdv* o, const char*) {
 }
 const char* OpAutoConfirma(OpcoesPdv* o, const char*) {
   o->auto_confirma = true;
+  return nullptr;
+}
+
+const char* OpTerminais(OpcoesPdv* o, const char* v) {
+  long n = 0;
+  if (!LeInteiro(v, 1, kMaxTerminaisCarga, &n)) return "--terminals takes 1 to 150";
+  o->carga.terminais = static_cast<int>(n);
+  return nullptr;
+}
+const char* OpVendas(OpcoesPdv* o, const char* v) {
+  long n = 0;
+  if (!LeInteiro(v, 1, 1000000, &n)) return "--sales takes 1 to 1000000";
+  o->carga.vendas = static_cast<int>(n);
+  return nullptr;
+}
+const char* OpJson(OpcoesPdv* o, const char*) {
+  o->carga.json = true;
   return nullptr;
 }
 
@@ -219,6 +240,7 @@ constexpr OpcaoSim<OpcoesPdv> kOpcoes[] = {
     {"--cancel", true, OpCancela},     {"--confirm", true, OpConfirma},  {"--no-confirm", true, OpNaoConfirma},
     {"--confirm-doc", true, OpConfirmaDoc}, {"--undo-doc", true, OpDesfazDoc},
     {"--undo-last", true, OpDesfazUltima},  {"--auto-confirm", false, OpAutoConfirma},
+    {"--terminals", true, OpTerminais}, {"--sales", true, OpVendas},   {"--json", false, OpJson},
 };
 
 // The options whose value is two words.
@@ -270,12 +292,30 @@ int MontaPedidos(OpcoesPdv* o) {
   return 0;
 }
 
+// The load mode takes the company, one sale (the one every terminal
+// sends) and the routing number; the terminals are its own.
+int MontaCarga(OpcoesPdv* o) {
+  CargaPdv& c = o->carga;
+  if (c.terminais == 0 && c.vendas == 0) return 0;
+  if (c.terminais == 0 || c.vendas == 0) return ErroUso("pdv: --terminals and --sales go together");
+  const bool uma_venda = o->dados.size() == 1 && o->dados[0].tipo == PedidoDado::kTransacao;
+  if (!uma_venda || o->cabecalho.empresa.empty())
+    return ErroUso("pdv: the load mode takes --company and one --sale or --debit, no other request");
+  c.venda = MontaTransacaoSim(o->dados[0].transacao);
+  if (c.venda.erro != nullptr) return ErroUso("pdv: %s", c.venda.erro);
+  c.empresa = o->cabecalho.empresa;
+  c.fila = o->cabecalho.fila;
+  c.espera_ms = static_cast<int>(o->espera_ms);
+  return 0;
+}
+
 int LeOpcoes(int argc, char** argv, OpcoesPdv* o) {
   std::vector<std::string> args = JuntaDuplas(argc, argv);
   std::vector<char*> ponteiros;
   for (std::string& a : args) ponteiros.push_back(a.data());
   if (int rc = LeOpcoesSim("pdv", static_cast<int>(ponteiros.size()), ponteiros.data(), kOpcoes, o); rc != 0)
     return rc;
+  if (int rc = MontaCarga(o); rc != 0 || o->carga.terminais > 0) return rc;
   return MontaPedidos(o);
 }
 
@@ -293,6 +333,7 @@ int CmdPdv(int argc, char** argv) {
   char nome_respostas[kTamNomeFilaRede];
   NomeFilaRede(FILA_PDV_RESPOSTAS, static_cast<int>(o.rede), nome_respostas, sizeof nome_respostas);
   NomeFilaRede(FILA_PDV_PEDIDOS, static_cast<int>(o.rede), o.nome_pedidos, sizeof o.nome_pedidos);
+  if (o.carga.terminais > 0) return ExecutaCargaPdv(o.carga, nome_respostas, o.nome_pedidos);
   o.confirmacao.fila = o.nome_pedidos;
   o.confirmacao.espera_ms = static_cast<int>(o.espera_ms);
   return ExecutaSessao({"pdv", nome_respostas, o.nome_pedidos, &o.pedidos, static_cast<int>(o.quantos),

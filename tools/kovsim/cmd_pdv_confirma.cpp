@@ -14,23 +14,29 @@
 #include "imprime_pdv.h"
 #include "nvpr/nv_error.h"
 
-// An approval: a host-answered reply (it carries the log key Z) whose
-// result block holds the code "00".  Its confirmation carries the block's
-// date and NSU under the reply's own header fields.
-void AutoConfirmacao::Trata(const Bytes& quadro) {
-  if (quadro.size() < kTamRotaPdv + kTamCabecalhoPdv) return;
+std::vector<CampoRespostaSim> CamposDoQuadro(const Bytes& quadro) {
   const uint8_t* m = quadro.data() + kTamRotaPdv;
   const size_t n = quadro.size() - kTamRotaPdv;
   const size_t fim = std::min(n, kTamCabecalhoPdv + LeU16(m + kPosTamDadosPdv));
   std::vector<CampoRespostaSim> campos;
   (void)CamposRespostaPdv(m, kTamCabecalhoPdv, fim, &campos);   // the whole fields before a bad one suffice
+  return campos;
+}
+
+// An approval: a host-answered reply (it carries the log key Z) whose
+// result block holds the code "00".  Its confirmation carries the block's
+// date and NSU under the reply's own header fields.
+bool ConfirmacaoDaAprovacao(const Bytes& quadro, Bytes* pedido, std::string* mmdd, std::string* nsu) {
+  if (quadro.size() < kTamRotaPdv + kTamCabecalhoPdv) return false;
+  const uint8_t* m = quadro.data() + kTamRotaPdv;
+  const std::vector<CampoRespostaSim> campos = CamposDoQuadro(quadro);
   const CampoRespostaSim* bloco = nullptr;
   bool chave = false;
   for (const CampoRespostaSim& c : campos) {
     if (c.tag == kTagResultado && c.tam == kTamBlocoResultado) bloco = &c;
     chave = chave || c.tag == 'Z';
   }
-  if (bloco == nullptr || !chave || std::memcmp(bloco->valor, "00", 2) != 0) return;
+  if (bloco == nullptr || !chave || std::memcmp(bloco->valor, "00", 2) != 0) return false;
 
   CabecalhoPedidoSim c;
   CabecalhoPdv h;
@@ -38,9 +44,16 @@ void AutoConfirmacao::Trata(const Bytes& quadro) {
   c.terminal.assign(h.Terminal, sizeof h.Terminal);
   c.fila.assign(h.FilaResposta, sizeof h.FilaResposta);
   c.empresa.assign(h.Empresa, sizeof h.Empresa);
-  const std::string mmdd(reinterpret_cast<const char*>(bloco->valor) + 2, 4);
-  const std::string nsu(reinterpret_cast<const char*>(bloco->valor) + 77, 6);
-  const Bytes pedido = MontaPedidoSim(c, kTipoConfirmacao, 0, h.SeqPdv, DadosConfirmacao(mmdd, nsu));
+  mmdd->assign(reinterpret_cast<const char*>(bloco->valor) + 2, 4);
+  nsu->assign(reinterpret_cast<const char*>(bloco->valor) + 77, 6);
+  *pedido = MontaPedidoSim(c, kTipoConfirmacao, 0, h.SeqPdv, DadosConfirmacao(*mmdd, *nsu));
+  return true;
+}
+
+void AutoConfirmacao::Trata(const Bytes& quadro) {
+  Bytes pedido;
+  std::string mmdd, nsu;
+  if (!ConfirmacaoDaAprovacao(quadro, &pedido, &mmdd, &nsu)) return;
   if (!escritor_) {
     NV_MsgQueue* f = nullptr;
     if (int rc = AbreEscritaComEspera(&f, fila, espera_ms); rc != NV_OK) {

@@ -11,7 +11,7 @@
 static const ComandoKovsim kComandos[] = {
     {"pdv", CmdPdv,
      "pdv [--send-hex HEX]... [--close --terminal T --company C [--subtype 2|4]] [--count N] "
-     "[--sale|--debit A (--track T|--card N) ...]... [--confirm|--no-confirm|--confirm-doc|--undo-doc MMDD NSU]... [--undo-last SEQ] [--auto-confirm] [--wait MS] [--hex]  the switch's PDV side"},
+     "[--sale|--debit A (--track T|--card N) ...]... [--confirm|--no-confirm|--confirm-doc|--undo-doc MMDD NSU]... [--undo-last SEQ] [--auto-confirm] [--terminals N --sales M [--json]] [--wait MS] [--hex]  the switch's PDV side"},
     {"drivers", CmdDrivers,
      "drivers [[--kind K] [--header TEXT] [--obfuscated] --inject-hex HEX]... [--envelope-hex HEX]... "
      "[--count N] [--wait MS]  the switch's host drivers"},
