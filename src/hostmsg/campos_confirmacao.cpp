@@ -33,7 +33,9 @@ int CampoConfAdquirente(const Campo& c) {
 }
 
 int CampoConfCodResposta(const Campo& c) {
-  if (RegLog.Estado == 5 || RegLog.Estado == 6 || RegLog.Estado == 134) return EnviaTexto(c, "86", 2);
+  if (RegLog.Estado == kEstadoSemResposta || RegLog.Estado == kEstadoDesfazer ||
+      RegLog.Estado == kEstadoDesfeitoDocumento)
+    return EnviaTexto(c, "86", 2);
   return EnviaTexto(c, RegLog.CodResposta, 2);
 }
 

@@ -33,8 +33,8 @@ void ConfirmaTransacao() {
   // The card number read with the record goes when the request is done.
   ApagaAoSair apaga_cartao(&RegLog.Cartao);
   PedidoConfirmacao p;
-  if (!LeTransacaoPedido(&p) || RegLog.Estado != kEstadoAprovada) return;
-  RegLog.Estado = kEstadoFinalizada;
+  if (!LeTransacaoPedido(&p) || RegLog.Estado != kEstadoAprovado) return;
+  RegLog.Estado = kEstadoFinalizado;
   RegravaConfirmacao(p.empresa, &RegLog, &RegLogSec, p.nsu, p.data, "Erro regrava confirmacao");
   EnviaConfirmacao();
 }
@@ -43,12 +43,12 @@ void NaoConfirmaTransacao() {
   ApagaAoSair apaga_cartao(&RegLog.Cartao);
   PedidoConfirmacao p;
   if (!LeTransacaoPedido(&p)) return;
-  const bool aguarda = RegLog.Estado == kEstadoAprovada;
+  const bool aguarda = RegLog.Estado == kEstadoAprovado;
   const bool cancelamento_aprovado =
-      Cancelamento(RegLog) && RegLog.Estado == kEstadoFinalizada && Aprovada(RegLog);
+      Cancelamento(RegLog) && RegLog.Estado == kEstadoFinalizado && Aprovada(RegLog);
   if (!aguarda && !cancelamento_aprovado) return;
   const bool desfaz = Aprovada(RegLog);
-  RegLog.Estado = desfaz ? kEstadoDesfazer : kEstadoFinalizada;
+  RegLog.Estado = desfaz ? kEstadoDesfazer : kEstadoFinalizado;
   RegravaConfirmacao(p.empresa, &RegLog, &RegLogSec, p.nsu, p.data,
                      "Erro regrava nao confirmacao");
   if (!desfaz) return;

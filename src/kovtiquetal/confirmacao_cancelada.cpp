@@ -16,7 +16,7 @@ void MarcaCancelada(const RegistroLog& cancelamento) {
   RegistroLogLido original;
   RegistroLog& r = original.principal;
   if (LeLog(empresa, &r, &original.secundario, nsu, data) != LOG_OK) return;
-  r.Estado = kEstadoCancelada;
+  r.Estado = kEstadoCancelado;
   std::memset(r.NsuOriginal, 0, sizeof r.NsuOriginal);
   std::memcpy(r.NsuOriginal, cancelamento.Nsu, 6);
   RegravaConfirmacao(empresa, &r, &original.secundario, nsu, data, "Erro regrava cancel");

@@ -7,15 +7,6 @@
 
 #include "txlog/registro_log.h"
 
-// The transaction states (Estado) the family reads and writes.
-inline constexpr uint8_t kEstadoAprovada = 2;             // waiting for the PDV
-inline constexpr uint8_t kEstadoFinalizada = 4;
-inline constexpr uint8_t kEstadoSemResposta = 5;
-inline constexpr uint8_t kEstadoDesfazer = 6;
-inline constexpr uint8_t kEstadoConfirmadaDocumento = 132;
-inline constexpr uint8_t kEstadoDesfeitaDocumento = 134;
-inline constexpr uint8_t kEstadoCancelada = 135;
-
 // The transaction a confirmation-family request names: its company (the
 // header's, 8 characters), the date MMDD and the NSU of the data area, each
 // with a terminating zero.

@@ -84,7 +84,7 @@ void DesfazUltima() {
     // Opening the previous day's file closes today's.
     const bool achou = BuscaUltima(&busca.v, terminal, empresa, hoje, &lido) ||
                        BuscaUltima(&busca.v, terminal, empresa, ontem, &lido);
-    if (achou && r.Estado == kEstadoAprovada && seq_pdv == r.SeqPdv + 1 &&
+    if (achou && r.Estado == kEstadoAprovado && seq_pdv == r.SeqPdv + 1 &&
         r.Rede == kRedeTiquetal) {
       EnviaDesfazimento(r.Nsu, r.Empresa, r.Data);
       tam = MontaRespostaVazia(kResultadoOk);

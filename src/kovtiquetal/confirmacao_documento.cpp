@@ -31,11 +31,11 @@ bool AplicaPorDocumento(uint8_t alvo, const PedidoConfirmacao& p, RegistroLog* r
   NormalizaNsu(p.nsu, nsu);
   if (!LeTransacaoEmpresa(p.empresa, reg, sec, nsu, p.data)) return false;
   const uint8_t estado = reg->Estado;
-  if (alvo == kEstadoDesfeitaDocumento &&
-      (estado == kEstadoDesfeitaDocumento || estado == kEstadoSemResposta ||
+  if (alvo == kEstadoDesfeitoDocumento &&
+      (estado == kEstadoDesfeitoDocumento || estado == kEstadoSemResposta ||
        estado == kEstadoDesfazer))
     return true;
-  if (estado != alvo && estado != kEstadoAprovada) return false;
+  if (estado != alvo && estado != kEstadoAprovado) return false;
   reg->Estado = alvo;
   RegravaConfirmacao(p.empresa, reg, sec, nsu, p.data, "Erro regrava por documento");
   return true;
@@ -47,7 +47,7 @@ void ConfirmaPorDocumento() {
   ApagaAoSair apaga_cartao(&RegLog.Cartao);
   PedidoConfirmacao p;
   if (!LePedidoConfirmacao(&p) || !EmpresaDaConfirmacao()) return;
-  if (!AplicaPorDocumento(kEstadoConfirmadaDocumento, p, &RegLog, &RegLogSec)) return;
+  if (!AplicaPorDocumento(kEstadoConfirmadoDocumento, p, &RegLog, &RegLogSec)) return;
   EnviaConfirmacao();
 }
 
@@ -57,7 +57,7 @@ void DesfazPorDocumento() {
   ApagaAoSair apaga_cartao(&RegLog2.Cartao);
   PedidoConfirmacao p;
   if (!LePedidoConfirmacao(&p) || !EmpresaDaConfirmacao()) return;
-  if (!AplicaPorDocumento(kEstadoDesfeitaDocumento, p, &RegLog2, &RegLog2Sec)) return;
+  if (!AplicaPorDocumento(kEstadoDesfeitoDocumento, p, &RegLog2, &RegLog2Sec)) return;
   // The NSU as the request carries it; the company and date of the record,
   // copied since the advice reads the record into these same buffers.
   char empresa[9], data[5];

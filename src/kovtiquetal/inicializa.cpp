@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr uint8_t kEstadoEnviado = 1;
-constexpr uint8_t kEstadoDesfazer = 6;
 constexpr int kArquivosRecuperacao = 1;
 
 // The secondary record as the mirror log carries it, set as the switch's

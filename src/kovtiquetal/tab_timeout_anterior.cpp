@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint8_t kEstadoEnviado = 1;
-constexpr uint8_t kEstadoDesfazer = 6;
 constexpr uint8_t kAuditErroLog = '1';
 
 void AuditaErro(const char* texto, int linha) {

@@ -20,7 +20,6 @@ constexpr uint8_t kTipoInicializacao = 1;
 constexpr uint8_t kTipoCargaPdv = 12;
 constexpr uint8_t kTrnInicializacao = 1;
 constexpr uint8_t kTrnCarga = 12;
-constexpr uint8_t kEstadoSemResposta = 5;
 constexpr uint8_t kAuditErroLog = '1';
 
 void AuditaErro(const char* texto, int linha) {

@@ -79,7 +79,7 @@ void AuditaLeresp(const char* texto, int linha) {
 // state 6 and the undo advice is sent; the handlers then ignore the answer,
 // as the record is no longer in state 1.
 void DesfazPedido(const EntradaTimeout& e) {
-  RegResposta.Estado = 6;
+  RegResposta.Estado = kEstadoDesfazer;
   if (RegravaLog(RegResposta.Empresa, &RegResposta, nullptr, e.Nsu, e.Data) != 0)
     AuditaLeresp("erro regrava desfazimento", __LINE__);
   EnviaDesfazimento(e.Nsu, e.Empresa, e.Data);

@@ -28,9 +28,6 @@
 
 namespace {
 
-constexpr uint8_t kEstadoEnviado = 1;
-constexpr uint8_t kEstadoFinalizado = 4;
-constexpr uint8_t kEstadoDesfazer = 6;
 constexpr uint8_t kCodTrnCarga = 12;
 constexpr int kSaidaRegravaLog = 5;
 

@@ -22,10 +22,6 @@
 
 namespace {
 
-constexpr uint8_t kEstadoEnviado = 1;
-constexpr uint8_t kEstadoAprovado = 2;
-constexpr uint8_t kEstadoFinalizado = 4;
-constexpr uint8_t kEstadoSemResposta = 5;
 constexpr uint8_t kCodTrnAutorizacaoFuel = ')';
 constexpr int kSaidaRegravaLog = 5;
 constexpr const char* kFonte = "respostas_venda";

@@ -11,6 +11,18 @@
 
 #include "services/bytes_le.h"
 
+// Transaction states (Estado), shared by every flow.
+enum : uint8_t {
+  kEstadoEnviado = 1,                // request sent; its answer not yet handled
+  kEstadoAprovado = 2,               // approved; waiting for the PDV's confirmation
+  kEstadoFinalizado = 4,             // confirmed, or ended with nothing to undo
+  kEstadoSemResposta = 5,            // no usable host answer
+  kEstadoDesfazer = 6,               // an undo advice is owed, or the record was given up
+  kEstadoConfirmadoDocumento = 132,  // confirmed by date and NSU
+  kEstadoDesfeitoDocumento = 134,    // undone by date and NSU
+  kEstadoCancelado = 135,            // its cancellation was approved
+};
+
 struct RegistroLog {
   char Terminal[9];          // PDV terminal, 8 characters + zero (field 41)
   char Produto[3];           // '#' + 16-bit brand product code, or header bytes 12-14
