@@ -7,6 +7,7 @@
 #include "basico/interpdv/protocolo_pdv.h"
 #include "basico/prodkovra/prodkovra.h"
 #include "kovtiquetal/modulo.h"
+#include "kovtiquetal/parametros_chip.h"
 #include "kovtiquetal/parametros_pdv.h"
 #include "kovtiquetal/parse_transacao_regras.h"
 #include "registros/empresa.h"
@@ -19,22 +20,6 @@ namespace {
 
 constexpr size_t kDigitosBandeira = 9;
 constexpr char kMarcaBandeira = '#';
-
-// Where the positional strings begin; in the extended form the "Adm:"
-// string's third item goes to AdmItem3 on the way.
-size_t InicioPosicionais(const uint8_t* msg, size_t tam) {
-  size_t pos_adm = 0;
-  const size_t inicio = InicioCamposPdv(msg, tam, &pos_adm);
-  if (pos_adm != 0) {
-    const size_t fim = FimDadosPdv(msg, tam);
-    // A missing or malformed "Adm:" string leaves AdmItem3 empty: its
-    // length is not needed.
-    if (pos_adm < fim)
-      (void)LeAdm(reinterpret_cast<const char*>(msg + pos_adm), fim - pos_adm,
-                  fim - kTamCabecalhoPdv, TransacaoPdv.AdmItem3, sizeof TransacaoPdv.AdmItem3);
-  }
-  return inicio;
-}
 
 // The card's brand code, when the brand tables are on, replaces the log
 // record's product: '#' and the code as a 16-bit value.
@@ -72,6 +57,20 @@ void CopiaTexto(char* destino, size_t room, const char* origem) {
 
 }  // namespace
 
+size_t InicioPosicionais(const uint8_t* msg, size_t tam) {
+  size_t pos_adm = 0;
+  const size_t inicio = InicioCamposPdv(msg, tam, &pos_adm);
+  if (pos_adm != 0) {
+    const size_t fim = FimDadosPdv(msg, tam);
+    // A missing or malformed "Adm:" string leaves AdmItem3 empty: its
+    // length is not needed.
+    if (pos_adm < fim)
+      (void)LeAdm(reinterpret_cast<const char*>(msg + pos_adm), fim - pos_adm,
+                  fim - kTamCabecalhoPdv, TransacaoPdv.AdmItem3, sizeof TransacaoPdv.AdmItem3);
+  }
+  return inicio;
+}
+
 int ParseTransacao(char* codigo_transacao) {
   LimpaTransacaoPdv();
   std::memcpy(TransacaoPdv.Parcelas, "1", 2);
@@ -85,6 +84,8 @@ int ParseTransacao(char* codigo_transacao) {
   const uint8_t* msg = MsgPdv;
   const size_t tam = TamMsgPdv < kTamMsgPdv ? TamMsgPdv : kTamMsgPdv;
   if (tam < kTamCabecalhoPdv) return 0;
+  // A request without chip parameters leaves the chip fields clear.
+  (void)ParamsEMV(msg, tam, kTamCabecalhoPdv);
   const RegraSubtipo* regra = RegraDoSubtipo(msg[kPosSubTipoPdv]);
   if (regra == nullptr) return 0;
 

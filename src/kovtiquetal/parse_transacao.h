@@ -10,6 +10,7 @@
 // the company EmpresaAtual, after the flow has filled the header-derived
 // fields of the log record.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct RegistroEmpresa;
@@ -75,6 +76,12 @@ inline constexpr char kCodTrnCargaTabelas = 12;
 // Before the sub-type, the company's EMV table is generated when it does
 // not exist yet (a failure does not refuse the request).
 [[nodiscard]] int ParseTransacao(char* codigo_transacao);
+
+// Where the positional strings of a request (msg, tam) begin; in the
+// extended form the "Adm:" string's third item goes to
+// TransacaoPdv.AdmItem3 on the way (left as it was when the string is
+// missing or malformed).
+size_t InicioPosicionais(const uint8_t* msg, size_t tam);
 
 // The card's range in the company's range table: the first range whose
 // start and end bounds (each up to its first space, at most 9 characters)
