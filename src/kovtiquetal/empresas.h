@@ -19,6 +19,8 @@
 #pragma once
 #include <cstdint>
 
+#include "rotfrotas/config_fuel.h"
+
 #include "registros/empresa.h"
 
 inline constexpr const char* kDirConfigEmpresa = "\\kovra\\config";
@@ -72,6 +74,5 @@ int LeHabilitaTicketReduzido(const char* codigo);
 // an index out of the registered ones clears it.  The entry, or null.
 RegistroEmpresa* SelecionaEmpresa(int indice);
 
-// 1 when the fuel network-products file of the company (its own, else the
-// switch-wide one) exists and its section "Tiquetal" holds a key, else 0.
-int TemFuelCtrl2(const char* codigo);
+// TemFuelCtrl2, which registration stores in the company's entry, is the
+// fuel configuration's (rotfrotas/config_fuel.h).

@@ -9,6 +9,7 @@
 #include "leresp/carga_tabelas.h"
 #include "registros/empresa.h"
 #include "registros/transacao_pdv.h"
+#include "rotfrotas/dialogo_fuel.h"
 #include "services/bytes_le.h"
 #include "services/texto.h"
 
@@ -20,9 +21,23 @@ constexpr size_t kPosParcelasEscolha = 4;   // '2', three characters, the number
 constexpr long long kPedidoCarga = 31;
 constexpr int32_t kCargaPedidaPdv = 2;
 
-// The fuel questions are asked through the fuel dialogue, which this parse
-// does not run: a request that needs them is refused as a failed dialogue.
-bool PerguntasFuel() { return false; }
+// The processing codes of the fuel sales: the fuel dialogue's answers
+// turn the second character of the sale's code into '3'.
+constexpr const char* kProcessamentosFuel[] = {"033000", "032000"};
+
+// The fuel dialogue's answers and products of the sale into TransacaoPdv,
+// and the processing code that they make of the rule's; false refuses.
+bool PerguntasFuel(const PedidoParse& p, ResultadoRegra* r) {
+  std::snprintf(TransacaoPdv.CodProcessamento, sizeof TransacaoPdv.CodProcessamento, "%s",
+                r->processamento);
+  if (!PerguntasCombustivel(p.msg, p.tam, p.strings.pos_ultima, p.empresa)) return false;
+  for (const char* proc : kProcessamentosFuel)
+    if (std::strcmp(proc, TransacaoPdv.CodProcessamento) == 0) {
+      r->processamento = proc;
+      return true;
+    }
+  return false;
+}
 
 void Credito(ResultadoRegra* r) {
   r->tipo_produto = kTipoProdutoCredito;
@@ -40,7 +55,7 @@ bool TipoDoFuel(const PedidoParse& p, bool perguntas, ResultadoRegra* r) {
     case Fuel::kAusente:
     case Fuel::kZero: return true;
     case Fuel::kUm:
-      if (perguntas && !PerguntasFuel()) return false;
+      if (perguntas && !PerguntasFuel(p, r)) return false;
       r->tipo_produto = kTipoProdutoFuel;
       return true;
     case Fuel::kOutro: return false;
@@ -94,10 +109,9 @@ bool Venda8(const PedidoParse& p, ResultadoRegra* r) {
   r->codigo = lida ? '0' : '2';
   if (parcelas < kMinParcelas) {
     std::memcpy(TransacaoPdv.Parcelas, "1", 2);
-    if (!TipoDoFuel(p, true, r)) return false;
     r->processamento = "003000";
     r->cod_trn = lida ? '0' : '2';
-    return true;
+    return TipoDoFuel(p, true, r);
   }
   if (modalidade == '1' || modalidade == '3') {
     r->processamento = "003810";

@@ -23,6 +23,16 @@ void CopiaTexto(char (&destino)[N], const char* origem) {
   (void)CopiaLimitada(destino, N, origem);  // a longer text is cut at the field's width
 }
 
+// A fuel answer as the log keeps it: an answer the PDV enciphered is a
+// secret of the cardholder, so the log shows only that it was given ('*'
+// for each character).
+template <size_t N>
+void CopiaResposta(char (&destino)[N], const char* resposta, bool cifrada) {
+  CopiaTexto(destino, resposta);
+  if (cifrada)
+    for (size_t i = 0; i < N && destino[i] != '\0'; ++i) destino[i] = '*';
+}
+
 void CopiaItem(ItemLogFrota& item, const char* linha) {
   CopiaTexto(item.Codigo, linha + kItemCodigo);
   CopiaTexto(item.Descricao, linha + kItemDescricao);
@@ -36,7 +46,7 @@ void PreparaRegistroTransacao(const RegistroEmpresa& empresa) {
   LimpaRegistrosLog();
   RegLog.SeqPdv = MsgPdv[offsetof(CabecalhoPdv, SeqPdv)];
   RegLog.Rede = static_cast<uint8_t>(CodigoRede);
-  RegLog.Estado = 1;
+  RegLog.Estado = kEstadoEnviado;
   std::memcpy(RegLog.IdPdv, MsgPdv + kPosFormatoPdv, sizeof RegLog.IdPdv);
   std::memcpy(RegLog.Produto, MsgPdv + offsetof(CabecalhoPdv, FilaResposta), sizeof RegLog.Produto);
   std::memcpy(RegLog.Empresa, MsgPdv + kPosEmpresaPdv, kTamCodigo);
@@ -47,8 +57,8 @@ void PreparaRegistroTransacao(const RegistroEmpresa& empresa) {
 
 void PreparaSecundarioTransacao() {
   CopiaTexto(RegLogSec.FrotaCampo1, TransacaoPdv.AdmItem3);
-  CopiaTexto(RegLogSec.FrotaCampo2, TransacaoPdv.Km);
-  CopiaTexto(RegLogSec.FrotaCampo3, TransacaoPdv.Matricula);
+  CopiaResposta(RegLogSec.FrotaCampo2, TransacaoPdv.Km, TransacaoPdv.KmCifrado);
+  CopiaResposta(RegLogSec.FrotaCampo3, TransacaoPdv.Matricula, TransacaoPdv.MatriculaCifrada);
   const uint16_t itens =
       TransacaoPdv.QtdItens <= kMaxItensLog ? TransacaoPdv.QtdItens : static_cast<uint16_t>(kMaxItensLog);
   GravaU16(RegLogSec.QtdItens, itens);

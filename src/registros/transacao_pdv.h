@@ -41,6 +41,8 @@ struct DadosTransacaoPdv {
   char AdmItem3[21];           // third item of the "Adm:" string
   char Km[21];                 // fuel answer 01
   char Matricula[21];          // fuel answer 02
+  bool KmCifrado;              // answer 01 came enciphered: kept out of the log
+  bool MatriculaCifrada;       // answer 02 came enciphered: kept out of the log
   uint16_t QtdItens;           // fuel product lines, 0 to 6
   char Itens[kMaxItensFuel][kTamItemFuel];
 

@@ -11,61 +11,21 @@
 #include <cstring>
 #include <string>
 
-#include <mbedtls/des.h>
-
 #include "services/chaves.h"
 #include "services/chaves_arquivo.h"
 #include "services/texto.h"
 #include "services/trace.h"
 #include "support/drive.h"
+#include "support/loja_chaves.h"
 
 namespace {
 
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-constexpr const char* kRelativo = "kovra/config/chaves/mestra.key";
-// Test values: the master key, the key-encryption key and network 55's key.
-constexpr uint8_t kMestra[8] = {0x54, 0x45, 0x53, 0x54, 0x45, 0x5F, 0x4D, 0x4B};
-constexpr uint8_t kKek[8] = {0x69, 0xD4, 0x05, 0x18, 0xF9, 0xE8, 0xA5, 0xAC};
-constexpr uint8_t kChave55[8] = {0x1E, 0x74, 0x8D, 0xE2, 0xCF, 0x41, 0xB4, 0x39};
-// DES(kMestra, zeros) begins CE 8F 14; DES(kMestra, kChave55) as text and
-// its check letters (worked out with another DES implementation).
-constexpr uint8_t kVerificadorMestra[3] = {0xCE, 0x8F, 0x14};
+// DES(kMestraTeste, kChave55Teste) as text and its check letters (worked
+// out with another DES implementation).
 constexpr const char* kCampo55 = "24B84D13BB4A6326pa";
-
-void Des(const uint8_t chave[8], const uint8_t in[8], uint8_t out[8], bool cifra) {
-  mbedtls_des_context ctx;
-  mbedtls_des_init(&ctx);
-  ASSERT_EQ(cifra ? mbedtls_des_setkey_enc(&ctx, chave) : mbedtls_des_setkey_dec(&ctx, chave), 0);
-  ASSERT_EQ(mbedtls_des_crypt_ecb(&ctx, in, out), 0);
-  mbedtls_des_free(&ctx);
-}
-
-std::string Hex(const uint8_t* p, size_t n) {
-  std::string s(2 * n + 1, '\0');
-  BytesParaHex(p, n, s.data());
-  s.resize(2 * n);
-  return s;
-}
-
-// A store of the test values, with the master key's check value as the
-// production one (or as the other accepted one).
-LojaChaves Loja(bool outra = false) {
-  LojaChaves l{};
-  std::memcpy(l.kek, kKek, 8);
-  Des(kKek, kMestra, l.mestra, true);
-  std::memcpy(outra ? l.verificador_outra : l.verificador, kVerificadorMestra, 3);
-  (outra ? l.tem_outra : l.tem_verificador) = true;
-  std::memcpy(l.chave55, kChave55, 8);
-  return l;
-}
-
-std::string Texto(const LojaChaves& l) {
-  char s[1024];
-  EXPECT_TRUE(FormataLojaChaves(l, s, sizeof s));
-  return s;
-}
 
 std::string CampoPdv() {
   char c[kTamChavePdv];
@@ -87,36 +47,14 @@ class Chaves : public ::testing::Test {
     ReiniciaChaves();
     MensagensNoConsole(false);
   }
-  void Grava(const std::string& texto, unsigned modo = 0600) {
-    drive_.escreve(kRelativo, texto);
-    ASSERT_EQ(chmod(drive_.caminho(kRelativo).c_str(), modo), 0);
-    ASSERT_EQ(chmod(drive_.caminho("kovra/config/chaves").c_str(), 0700), 0);
-  }
+  void Grava(const std::string& texto, unsigned modo = 0600) { GravaLojaChaves(drive_, texto, modo); }
   // The clear working key after a start of network `rede` on a good store.
   std::string Inicia(int rede, int esperado = CHAVES_PRODUCAO) {
     ReiniciaChaves();
     EXPECT_EQ(IniciaChaves(rede), esperado);
     uint8_t k[8];
     EXPECT_TRUE(ChaveTrabalhoEmClaro(k));
-    return Hex(k, 8);
-  }
-  // A format-0 PIN block for `pin` and the 12 account digits, enciphered
-  // under the working key, as the 18-character PDV field.
-  std::string PinBlock(const std::string& pin, const std::string& doze, int tam = -1) {
-    uint8_t bloco[8];
-    std::memset(bloco, 0xFF, sizeof bloco);
-    bloco[0] = static_cast<uint8_t>(tam < 0 ? static_cast<int>(pin.size()) : tam);
-    for (size_t i = 0; i < pin.size(); ++i) {
-      const uint8_t d = static_cast<uint8_t>(pin[i] - '0');
-      uint8_t& b = bloco[1 + i / 2];
-      b = i % 2 == 0 ? static_cast<uint8_t>((b & 0x0F) | d << 4) : static_cast<uint8_t>((b & 0xF0) | d);
-    }
-    for (size_t i = 0; i < 6; ++i)
-      bloco[2 + i] ^= static_cast<uint8_t>((doze[2 * i] - '0') << 4 | (doze[2 * i + 1] - '0'));
-    uint8_t chave[8], cripto[8];
-    EXPECT_TRUE(ChaveTrabalhoEmClaro(chave));
-    Des(chave, bloco, cripto, true);
-    return Hex(cripto, 8) + CampoPdv().substr(18, 2);
+    return HexTeste(k, 8);
   }
   DriveTemp drive_;
 };
@@ -128,10 +66,10 @@ TEST_F(Chaves, BeforeTheSetUpThePdvGetsTheNoKeyFieldAndFieldsAreCut) {
 }
 
 TEST_F(Chaves, BadStoresLeaveThePdvWithoutAKeyAndTheFlowsGoOn) {
-  const std::string bom = Texto(Loja());
-  LojaChaves outra_mestra = Loja();
+  const std::string bom = TextoLojaChaves(LojaChavesTeste());
+  LojaChaves outra_mestra = LojaChavesTeste();
   const uint8_t outra[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  Des(kKek, outra, outra_mestra.mestra, true);
+  DesTeste(kKekTeste, outra, outra_mestra.mestra, true);
   struct Caso {
     const char* nome;
     std::string texto;   // empty: no file
@@ -149,17 +87,17 @@ TEST_F(Chaves, BadStoresLeaveThePdvWithoutAKeyAndTheFlowsGoOn) {
       {"unknown name", bom + "extra=1\n", 0600, false, "99", "nome desconhecido"},
       {"group readable", bom, 0640, false, "99", "modo 0640"},
       {"other owner", bom, 0600, true, "99", "usuario"},
-      {"unknown check value", Texto(outra_mestra), 0600, false, "50", "verificador diferente"},
+      {"unknown check value", TextoLojaChaves(outra_mestra), 0600, false, "50", "verificador diferente"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     ReiniciaChaves();
-    (void)unlink(drive_.caminho(kRelativo).c_str());  // a fresh file each time; none at first
+    (void)unlink(drive_.caminho(kRelativoLojaChaves).c_str());  // a fresh file each time; none at first
     if (!c.texto.empty()) {
       Grava(c.texto, c.modo);
     }
     if (c.outro_dono) {
-      ASSERT_EQ(chown(drive_.caminho(kRelativo).c_str(), 65534, 65534), 0);
+      ASSERT_EQ(chown(drive_.caminho(kRelativoLojaChaves).c_str(), 65534, 65534), 0);
     }
     MensagensNoConsole(true);
     CaptureStderr();
@@ -176,37 +114,38 @@ TEST_F(Chaves, BadStoresLeaveThePdvWithoutAKeyAndTheFlowsGoOn) {
 }
 
 TEST_F(Chaves, ChecksTheMasterKeyAgainstTheAcceptedValues) {
-  Grava(Texto(Loja()));
+  Grava(TextoLojaChaves(LojaChavesTeste()));
   EXPECT_EQ(IniciaChaves(77), CHAVES_PRODUCAO);
   ReiniciaChaves();
-  Grava(Texto(Loja(true)));
+  Grava(TextoLojaChaves(LojaChavesTeste(true)));
   EXPECT_EQ(IniciaChaves(77), CHAVES_OUTRA_ACEITA);
   EXPECT_EQ(CampoPdv().substr(0, 2), "50");
 }
 
 TEST_F(Chaves, ATestStoreIsAnnouncedAndNoKeyReachesTheLog) {
-  LojaChaves l = Loja();
+  LojaChaves l = LojaChavesTeste();
   l.teste = true;
-  Grava(Texto(l));
+  Grava(TextoLojaChaves(l));
   MensagensNoConsole(true);
   CaptureStderr();
   EXPECT_EQ(IniciaChaves(77), CHAVES_PRODUCAO);
   const std::string log = GetCapturedStderr();
   EXPECT_NE(log.find("uso=teste"), std::string::npos) << log;
-  for (const std::string& segredo : {Hex(kKek, 8), Hex(kMestra, 8), Hex(l.mestra, 8)})
+  for (const std::string& segredo :
+       {HexTeste(kKekTeste, 8), HexTeste(kMestraTeste, 8), HexTeste(l.mestra, 8)})
     EXPECT_EQ(log.find(segredo), std::string::npos) << log;
 }
 
 TEST_F(Chaves, Network55AlwaysGetsTheStoresFixedKey) {
-  Grava(Texto(Loja()));
-  EXPECT_EQ(Inicia(55), Hex(kChave55, 8));
+  Grava(TextoLojaChaves(LojaChavesTeste()));
+  EXPECT_EQ(Inicia(55), HexTeste(kChave55Teste, 8));
   EXPECT_EQ(CampoPdv(), "50" + std::string(kCampo55));
-  EXPECT_EQ(Inicia(55), Hex(kChave55, 8));
+  EXPECT_EQ(Inicia(55), HexTeste(kChave55Teste, 8));
   EXPECT_EQ(CampoPdv(), "50" + std::string(kCampo55));
 }
 
 TEST_F(Chaves, EveryStartMakesAFreshEvenParityKeyUnderTheMasterKey) {
-  Grava(Texto(Loja()));
+  Grava(TextoLojaChaves(LojaChavesTeste()));
   const std::string primeira = Inicia(77);
   const std::string campo = CampoPdv();
   const std::string segunda = Inicia(77);
@@ -216,12 +155,12 @@ TEST_F(Chaves, EveryStartMakesAFreshEvenParityKeyUnderTheMasterKey) {
   ASSERT_TRUE(ChaveTrabalhoEmClaro(k));
   for (uint8_t b : k) EXPECT_EQ(__builtin_popcount(b) % 2, 0) << int(b);
   ASSERT_EQ(HexParaBytes(CampoPdv().c_str() + 2, 16, cripto, sizeof cripto), 0);
-  Des(kMestra, cripto, claro, false);
-  EXPECT_EQ(Hex(claro, 8), Hex(k, 8));
+  DesTeste(kMestraTeste, cripto, claro, false);
+  EXPECT_EQ(HexTeste(claro, 8), HexTeste(k, 8));
 }
 
 TEST_F(Chaves, PinBlocksDecipherUnderTheWorkingKey) {
-  Grava(Texto(Loja()));
+  Grava(TextoLojaChaves(LojaChavesTeste()));
   (void)Inicia(77);
   struct Caso {
     const char* nome;
@@ -230,7 +169,7 @@ TEST_F(Chaves, PinBlocksDecipherUnderTheWorkingKey) {
     std::string esperado;  // empty: the field's first 8 characters
   };
   // ";5412345678901234=": the account block comes from digits 4 to 15.
-  const std::string pin = PinBlock("1234", "234567890123");
+  const std::string pin = PinBlockTeste("1234", "234567890123");
   std::string letras_erradas = pin;
   letras_erradas[17] = letras_erradas[17] == 'a' ? 'b' : 'a';
   const Caso casos[] = {
@@ -239,13 +178,13 @@ TEST_F(Chaves, PinBlocksDecipherUnderTheWorkingKey) {
       {"no '='", "5412345678901234", pin, "1234"},
       {"check digit not in the block", ";5412345678901235=", pin, "1234"},
       {"wrong check letters", ";5412345678901234=", letras_erradas, ""},
-      {"12-digit PIN", ";5412345678901234=", PinBlock("123456789012", "234567890123"),
+      {"12-digit PIN", ";5412345678901234=", PinBlockTeste("123456789012", "234567890123"),
        "123456789012"},
-      {"length byte 13", ";5412345678901234=", PinBlock("1234", "234567890123", 13), ""},
-      {"12-character account", "123456789012=", PinBlock("99", "012345678901"), "99"},
-      {"11-character account", "12345678901=", PinBlock("99", "012345678901"), ""},
+      {"length byte 13", ";5412345678901234=", PinBlockTeste("1234", "234567890123", 13), ""},
+      {"12-character account", "123456789012=", PinBlockTeste("99", "012345678901"), "99"},
+      {"11-character account", "12345678901=", PinBlockTeste("99", "012345678901"), ""},
       {"empty card data", "", pin, ""},
-      {"account past 19", "12345678901234567890123", PinBlock("4321", "789012345678"), "4321"},
+      {"account past 19", "12345678901234567890123", PinBlockTeste("4321", "789012345678"), "4321"},
       {"non-hex block", ";5412345678901234=", "0123456789ABCDEZ" + pin.substr(16), "01234567"},
       {"17 characters", ";5412345678901234=", pin.substr(1), ""},
   };
@@ -256,17 +195,17 @@ TEST_F(Chaves, PinBlocksDecipherUnderTheWorkingKey) {
 }
 
 TEST_F(Chaves, S0FieldsDecipherUnderTheCardData) {
-  Grava(Texto(Loja()));
+  Grava(TextoLojaChaves(LojaChavesTeste()));
   (void)Inicia(77);
   const uint8_t claro[8] = {'S', 'E', 'N', 'H', 'A', '1', '2', '3'};
   uint8_t cripto[8];
   const uint8_t chave_dados[8] = {'5', '4', '1', '2', '3', '4', '5', '6'};
-  Des(chave_dados, claro, cripto, true);
+  DesTeste(chave_dados, claro, cripto, true);
   const uint8_t chave_curta[8] = {'1', '2', '3', 0, 0, 0, 0, 0};
   uint8_t cripto_curta[8];
-  Des(chave_curta, claro, cripto_curta, true);
-  EXPECT_EQ(Decifra("5412345678901234=", "S0:" + Hex(cripto, 8)), "SENHA123");
-  EXPECT_EQ(Decifra("123", "S0:" + Hex(cripto_curta, 8)), "SENHA123");
+  DesTeste(chave_curta, claro, cripto_curta, true);
+  EXPECT_EQ(Decifra("5412345678901234=", "S0:" + HexTeste(cripto, 8)), "SENHA123");
+  EXPECT_EQ(Decifra("123", "S0:" + HexTeste(cripto_curta, 8)), "SENHA123");
   EXPECT_EQ(Decifra("5412345678901234=", "S0:0123456789ABCDEG"), "S0:01234");
   EXPECT_EQ(Decifra("5412345678901234=", "S0:012345678"), "S0:01234");
   EXPECT_EQ(Decifra("5412345678901234=", "S0:01234567"), "S0:01234");
@@ -289,9 +228,9 @@ void Observa(const uint8_t* mestra, size_t tam) {
 }
 
 TEST_F(Chaves, TheMasterKeyIsWipedOnEveryPath) {
-  LojaChaves outra = Loja();
+  LojaChaves outra = LojaChavesTeste();
   std::memset(outra.verificador, 0, 3);
-  for (const std::string& texto : {Texto(Loja()), Texto(outra), std::string("kek=1\n")}) {
+  for (const std::string& texto : {TextoLojaChaves(LojaChavesTeste()), TextoLojaChaves(outra), std::string("kek=1\n")}) {
     ReiniciaChaves();
     Grava(texto);
     ObservaMestraChaves(Observa);
@@ -299,7 +238,7 @@ TEST_F(Chaves, TheMasterKeyIsWipedOnEveryPath) {
     g_vezes = 0;
     (void)IniciaChaves(77);
     EXPECT_EQ(g_vezes, 1);
-    EXPECT_EQ(Hex(g_mestra_vista, 8), "0000000000000000");
+    EXPECT_EQ(HexTeste(g_mestra_vista, 8), "0000000000000000");
   }
 }
 

@@ -62,7 +62,7 @@ TEST_F(KovtoolEmpresaMostra, ExampleDriveCompanyInText) {
            "NumParcelas 12",
            "CodigoEstabelecimento \"000000000000001\"",
            "HabilitaTicketReduzido 0",
-           "TemFuelCtrl2 0",
+           "TemFuelCtrl2 1",  // the example drive has the fuel network-products file
            "[tabelas ../config/tiquetal/00000001/tiquetal.ini]",
            "VersaoTabela \"000001\"",
            "NumeroRange 3",
