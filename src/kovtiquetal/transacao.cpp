@@ -11,6 +11,7 @@
 #include "hostmsg/grava_envio.h"
 #include "hostmsg/msg_envio.h"
 #include "hostmsg/resultados.h"
+#include "kovtiquetal/consulta_cartao.h"
 #include "kovtiquetal/despacha_pdv.h"
 #include "kovtiquetal/modulo.h"
 #include "kovtiquetal/parse_transacao.h"
@@ -21,6 +22,7 @@
 #include "registros/empresa.h"
 #include "registros/registros_log.h"
 #include "registros/transacao_pdv.h"
+#include "rotfrotas/dialogo_fuel.h"
 #include "services/apaga.h"
 #include "services/depura.h"
 #include "services/trace.h"
@@ -41,14 +43,27 @@ void RespondeIndisponivel() { Responde(kResultadoIndisponivel, kTextoIndisponive
 
 void RecusaDadosInvalidos() { Responde(kResultadoRecusa, "Dados invalidos", "S4"); }
 
-// The card query and the fuel dialogue are not served by this module yet:
-// such a request is refused as one whose data the module does not take.
-// True when the request was one of them.
-bool RecusaLateral() {
+// The sub-types of a type-1 request that are answered by the module itself
+// rather than by a host transaction.
+struct PedidoLateral {
+  uint8_t subtipo;
+  void (*trata)();
+};
+
+constexpr PedidoLateral kLaterais[] = {
+    {kSubConsultaCartao, ConsultaCartao},
+    {kSubCombustivel, DialogoCombustivel},
+};
+
+// Serves the request when its sub-type is one of kLaterais; true then.
+bool TrataLateral() {
   const uint8_t sub = MsgPdv[kPosSubTipoPdv];
-  if (sub != kSubConsultaCartao && sub != kSubCombustivel) return false;
-  RecusaDadosInvalidos();
-  return true;
+  for (const PedidoLateral& l : kLaterais)
+    if (l.subtipo == sub) {
+      l.trata();
+      return true;
+    }
+  return false;
 }
 
 // The host request for the parsed transaction in BufferEnvio; false when it
@@ -109,7 +124,7 @@ void ProcessaTransacao(const RegistroEmpresa& empresa) {
 
 void TrataTransacao() {
   RegistroEmpresa* empresa = EmpresaDaTransacao();
-  if (empresa == nullptr || RecusaLateral()) return;
+  if (empresa == nullptr || TrataLateral()) return;
   // The company checks may have logged an 0800 in the current records, so
   // they are filled for this request only now.
   PreparaRegistroTransacao(*empresa);

@@ -90,6 +90,15 @@ bool LeRespostaPdv(const Bytes& m, RespostaPdvLida* r, std::string* erro) {
     if (fim - pos < 2) return falha("a field header runs past the data at " + std::to_string(pos));
     CampoPdvLido c{};
     size_t inicio = 0, tam = 0;
+    // A framed long field: one byte holding the long field's size plus one,
+    // then the long field.  No short field of tag 1 is ever written.
+    size_t moldura = 0;
+    if (m[pos] > 1 && fim - pos >= 3 && m[pos + 1] == 1 && m[pos + 2] == kTagLongo) {
+      moldura = m[pos];
+      c.enquadrado = true;
+      ++pos;
+    }
+    const size_t inicio_campo = pos;
     if (m[pos] == 1 && m[pos + 1] == kTagLongo) {
       if (fim - pos < 5) return falha("a long field runs past the data at " + std::to_string(pos));
       const size_t l16 = LeU16(m.data() + pos + 2);
@@ -113,6 +122,8 @@ bool LeRespostaPdv(const Bytes& m, RespostaPdvLida* r, std::string* erro) {
       if (m[pos] == 0) return falha("a short field of length 0 at " + std::to_string(pos));
     }
     if (inicio + tam > fim) return falha("a field runs past the data at " + std::to_string(pos));
+    if (c.enquadrado && moldura != inicio + tam - inicio_campo + 1)
+      return falha("a framed field's size byte does not match at " + std::to_string(pos));
     c.valor.assign(m.begin() + static_cast<long>(inicio), m.begin() + static_cast<long>(inicio + tam));
     r->campos.push_back(c);
     pos = inicio + tam;

@@ -46,6 +46,7 @@ Bytes Strings(const std::vector<std::string>& strings);
 struct CampoPdvLido {
   uint8_t tag;
   bool longo;          // written in the long form
+  bool enquadrado = false;   // a long field behind a byte with its size plus one
   std::string valor;
 };
 
