@@ -163,6 +163,10 @@ TEST_P(VendasPorDocumentoE2e, TheSaleNamedByDateAndNsuIsSettled) {
 
 INSTANTIATE_TEST_SUITE_P(ConfirmaOuDesfaz, VendasPorDocumentoE2e,
                          ::testing::Values(PalavraPorDocumento{"--confirm-doc", kConfirmadoPorDocumento, "0202", 1, 0},
-                                           PalavraPorDocumento{"--undo-doc", kDesfeitoPorDocumento, "0420", 0, 1}));
+                                           PalavraPorDocumento{"--undo-doc", kDesfeitoPorDocumento, "0420", 0, 1}),
+                         // Named by the advice, not by the record's bytes.
+                         [](const ::testing::TestParamInfo<PalavraPorDocumento>& info) {
+                           return std::string("Aviso") + info.param.aviso;
+                         });
 
 }  // namespace

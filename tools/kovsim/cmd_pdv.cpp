@@ -1,7 +1,8 @@
 // kovsim pdv: plays the switch's PDV side.  It creates the reply queue,
 // waits for the module's request queue, sends the requests given in order
-// (as hex, or in readable form: sales, cancellations, confirmations, undo,
-// the terminal close) and prints every message the module sends it.  With
+// (as hex, or in readable form: sales, chip sales, cancellations,
+// confirmations, undo, the terminal close, the card query, the fuel
+// dialogue and the fuel sale) and prints every message the module sends it.  With
 // --auto-confirm it confirms every approval it receives, as a PDV does.
 // With --terminals and --sales it runs the load mode (cmd_pdv_carga.h)
 // with the one sale given.
@@ -153,12 +154,43 @@ const char* NovaTransacao(OpcoesPdv* o, const char* v, bool debito) {
 const char* OpVenda(OpcoesPdv* o, const char* v) { return NovaTransacao(o, v, false); }
 const char* OpDebito(OpcoesPdv* o, const char* v) { return NovaTransacao(o, v, true); }
 
+// The chip and fleet-card requests (cmd_pdv_consulta.h): each begins a
+// request that the options after it fill, as --sale does.
+TransacaoSim* NovoPedidoCartao(OpcoesPdv* o, const char* opcao, TransacaoSim::Tipo tipo) {
+  PedidoDado p = Novo(PedidoDado::kTransacao, opcao);
+  p.transacao.tipo = tipo;
+  o->dados.push_back(std::move(p));
+  return &o->dados.back().transacao;
+}
+const char* OpConsulta(OpcoesPdv* o, const char* v) {
+  TransacaoSim* t = NovoPedidoCartao(o, "--query", TransacaoSim::kConsulta);
+  const std::string tipo = v;
+  t->tipo_cartao = tipo == "credit" ? '0' : tipo == "debit" ? '1' : tipo == "fuel" ? '7' : 0;
+  return t->tipo_cartao != 0 ? nullptr : "--query takes credit, debit or fuel";
+}
+const char* OpListaFuel(OpcoesPdv* o, const char*) {
+  NovoPedidoCartao(o, "--fuel-list", TransacaoSim::kListaFuel);
+  return nullptr;
+}
+const char* OpProdutosFuel(OpcoesPdv* o, const char* v) {
+  NovoPedidoCartao(o, "--fuel-query", TransacaoSim::kProdutosFuel)->produtos = v;
+  return nullptr;
+}
+const char* OpVendaFuel(OpcoesPdv* o, const char* v) {
+  TransacaoSim* t = NovoPedidoCartao(o, "--fuel-sale", TransacaoSim::kVendaFuel);
+  t->valor = v;
+  return Digitos(t->valor, 1, 12) ? nullptr : "--fuel-sale takes an amount in cents of 1 to 12 digits";
+}
+
 TransacaoSim* Atual(OpcoesPdv* o) {
   return o->dados.empty() || o->dados.back().tipo != PedidoDado::kTransacao ? nullptr
                                                                             : &o->dados.back().transacao;
 }
 constexpr const char* kSemTransacao =
     "--track, --card, --expiry, --pin, --instalments, --modality and --cancel follow --sale or --debit";
+constexpr const char* kSemPedidoCartao =
+    "--aid, --chip, --products, --cont, --km, --matricula, --enciphered, --chip-data, --chip-outcome and "
+    "--pan-seq follow --sale, --debit, --query, --fuel-list, --fuel-query or --fuel-sale";
 
 // A text option of the current transaction: the member it fills and the
 // bounds of its value.
@@ -167,16 +199,22 @@ struct CampoTexto {
   size_t minimo, maximo;
   bool digitos;
   const char* erro;
+  const char* sem_transacao = kSemTransacao;   // the refusal when no request precedes it
 };
 constexpr CampoTexto kCampoTrilha{&TransacaoSim::trilha, 1, 140, false, "--track takes 1 to 140 characters"};
 constexpr CampoTexto kCampoCartao{&TransacaoSim::cartao, 1, 19, true, "--card takes 1 to 19 digits"};
 constexpr CampoTexto kCampoValidade{&TransacaoSim::validade, 4, 4, true, "--expiry takes YYMM"};
 constexpr CampoTexto kCampoPin{&TransacaoSim::pin, 1, 20, false, "--pin takes 1 to 20 characters"};
+constexpr CampoTexto kCampoProdutos{&TransacaoSim::produtos, 1, 400, false, "--products takes 1 to 400 characters", kSemPedidoCartao};
+constexpr CampoTexto kCampoKm{&TransacaoSim::km, 1, 40, false, "--km takes 1 to 40 characters", kSemPedidoCartao};
+constexpr CampoTexto kCampoMatricula{&TransacaoSim::matricula, 1, 40, false, "--matricula takes 1 to 40 characters", kSemPedidoCartao};
+constexpr CampoTexto kCampoResultadoChip{&TransacaoSim::chip_resultado, 2, 2, false, "--chip-outcome takes 2 characters", kSemPedidoCartao};
+constexpr CampoTexto kCampoPanSeq{&TransacaoSim::pan_seq, 2, 2, true, "--pan-seq takes 2 digits", kSemPedidoCartao};
 
 template <const CampoTexto& c>
 const char* OpCampo(OpcoesPdv* o, const char* v) {
   TransacaoSim* t = Atual(o);
-  if (t == nullptr) return kSemTransacao;
+  if (t == nullptr) return c.sem_transacao;
   std::string& s = t->*c.membro;
   s = v;
   const bool ok = s.size() >= c.minimo && s.size() <= c.maximo && (!c.digitos || SoDigitos(s));
@@ -193,6 +231,33 @@ const char* OpModalidade(OpcoesPdv* o, const char* v) {
   if (std::strlen(v) != 1) return "--modality takes one character";
   t->modalidade = v[0];
   return nullptr;
+}
+// Hexadecimal text of an even count of digits: the AID, the chip data.
+template <std::string TransacaoSim::*membro, size_t maximo>
+const char* OpHexTexto(OpcoesPdv* o, const char* v) {
+  TransacaoSim* t = Atual(o);
+  if (t == nullptr) return kSemPedidoCartao;
+  Bytes b;
+  t->*membro = v;
+  const bool ok = LeHex(v, &b) && !b.empty() && (t->*membro).size() <= maximo;
+  return ok ? nullptr : "--aid and --chip-data take an even count of hex digits (AID up to 32, data up to 999)";
+}
+const char* OpChip(OpcoesPdv* o, const char*) {
+  TransacaoSim* t = Atual(o);
+  if (t == nullptr) return kSemPedidoCartao;
+  t->chip = true;
+  return nullptr;
+}
+const char* OpCifradas(OpcoesPdv* o, const char*) {
+  TransacaoSim* t = Atual(o);
+  if (t == nullptr) return kSemPedidoCartao;
+  t->cifradas = true;
+  return nullptr;
+}
+const char* OpCont(OpcoesPdv* o, const char* v) {
+  TransacaoSim* t = Atual(o);
+  if (t == nullptr) return kSemPedidoCartao;
+  return LeInteiro(v, 0, 999999, &t->cont) ? nullptr : "--cont takes 0 to 999999";
 }
 const char* OpCancela(OpcoesPdv* o, const char* v) {
   TransacaoSim* t = Atual(o);
@@ -241,6 +306,14 @@ constexpr OpcaoSim<OpcoesPdv> kOpcoes[] = {
     {"--confirm-doc", true, OpConfirmaDoc}, {"--undo-doc", true, OpDesfazDoc},
     {"--undo-last", true, OpDesfazUltima},  {"--auto-confirm", false, OpAutoConfirma},
     {"--terminals", true, OpTerminais}, {"--sales", true, OpVendas},   {"--json", false, OpJson},
+    {"--query", true, OpConsulta},     {"--fuel-list", false, OpListaFuel},
+    {"--fuel-query", true, OpProdutosFuel}, {"--fuel-sale", true, OpVendaFuel},
+    {"--aid", true, OpHexTexto<&TransacaoSim::aid, 32>}, {"--chip", false, OpChip},
+    {"--enciphered", false, OpCifradas},
+    {"--products", true, OpCampo<kCampoProdutos>}, {"--cont", true, OpCont},
+    {"--km", true, OpCampo<kCampoKm>}, {"--matricula", true, OpCampo<kCampoMatricula>},
+    {"--chip-data", true, OpHexTexto<&TransacaoSim::chip_dados, 999>},
+    {"--chip-outcome", true, OpCampo<kCampoResultadoChip>}, {"--pan-seq", true, OpCampo<kCampoPanSeq>},
 };
 
 // The options whose value is two words.
@@ -277,7 +350,8 @@ int MontaPedidos(OpcoesPdv* o) {
       case PedidoDado::kTransacao: {
         const TransacaoMontada t = MontaTransacaoSim(p.transacao);
         if (t.erro != nullptr) return ErroUso("pdv: %s", t.erro);
-        o->pedidos.push_back(MontaPedidoSim(c, kTipoTransacao, t.subtipo, c.seq, StringsPdv(t.strings)));
+        o->pedidos.push_back(
+            MontaPedidoSim(c, kTipoTransacao, t.subtipo, c.seq, StringsPdv(t.strings), t.formato));
         break;
       }
       case PedidoDado::kConfirmacao:
@@ -298,7 +372,8 @@ int MontaCarga(OpcoesPdv* o) {
   CargaPdv& c = o->carga;
   if (c.terminais == 0 && c.vendas == 0) return 0;
   if (c.terminais == 0 || c.vendas == 0) return ErroUso("pdv: --terminals and --sales go together");
-  const bool uma_venda = o->dados.size() == 1 && o->dados[0].tipo == PedidoDado::kTransacao;
+  const bool uma_venda = o->dados.size() == 1 && o->dados[0].tipo == PedidoDado::kTransacao &&
+                         o->dados[0].transacao.tipo == TransacaoSim::kVenda;
   if (!uma_venda || o->cabecalho.empresa.empty())
     return ErroUso("pdv: the load mode takes --company and one --sale or --debit, no other request");
   c.venda = MontaTransacaoSim(o->dados[0].transacao);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "basico/interpdv/msg_pdv.h"
+#include "cmd_pdv_consulta.h"
 
 namespace {
 
@@ -58,9 +59,8 @@ TransacaoMontada Parcelado(const TransacaoSim& t) {
                      t.validade, "", "", t.pin});
 }
 
-}  // namespace
-
-TransacaoMontada MontaTransacaoSim(const TransacaoSim& t) {
+// A sale by its card, kind and options.
+TransacaoMontada MontaVenda(const TransacaoSim& t) {
   if (t.trilha.empty() == t.cartao.empty()) return Erro("a transaction needs --track or --card (one of them)");
   if (t.cancelamento) return Cancelamento(t);
   if (t.debito) return Debito(t);
@@ -70,9 +70,31 @@ TransacaoMontada MontaTransacaoSim(const TransacaoSim& t) {
   return Monta('2', {t.cartao, t.valor, t.validade});
 }
 
+}  // namespace
+
+TransacaoMontada MontaTransacaoSim(const TransacaoSim& t) {
+  switch (t.tipo) {
+    case TransacaoSim::kConsulta: return MontaConsultaSim(t);
+    case TransacaoSim::kListaFuel: return MontaListaFuelSim(t);
+    case TransacaoSim::kProdutosFuel: return MontaProdutosFuelSim(t);
+    case TransacaoSim::kVendaFuel: return MontaVendaFuelSim(t);
+    case TransacaoSim::kVenda: break;
+  }
+  TransacaoMontada m = MontaVenda(t);
+  const std::string dpchip = DpchipSim(t);
+  if (m.erro == nullptr && !dpchip.empty()) m.strings.push_back(dpchip);
+  return m;
+}
+
+void FormaEstendidaSim(TransacaoMontada* m) {
+  m->formato = kFormatoEstendidoSim;
+  m->strings.insert(m->strings.begin(), {"ParmsGerPdv:002042003", "Adm:00000001;000001;KOVSIM;"});
+}
+
 Bytes MontaPedidoSim(const CabecalhoPedidoSim& c, uint8_t tipo, uint8_t subtipo, uint8_t seq,
-                     const Bytes& dados) {
+                     const Bytes& dados, uint16_t formato) {
   CabecalhoPdv h{};
+  GravaU16(h.FormatoMsg, formato);
   h.Tipo = tipo;
   h.SubTipo = subtipo;
   CampoCabecalho(h.Terminal, sizeof h.Terminal, c.terminal);

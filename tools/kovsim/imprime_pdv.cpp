@@ -9,13 +9,9 @@
 
 #include "basico/interpdv/interpdv.h"
 #include "basico/interpdv/msg_pdv.h"
+#include "imprime_partes.h"
 
 namespace {
-
-struct ParteBloco {
-  const char* nome;
-  size_t pos, tam;
-};
 
 // The 85-byte result block.
 constexpr ParteBloco kPartesBloco[] = {
@@ -31,18 +27,11 @@ constexpr uint8_t kTagChaveLog = 'Z';
 constexpr uint8_t kTagLinhaRecibo = 'I';
 constexpr uint8_t kTagSeparadorRecibo = '/';
 
-template <size_t N>
-void ImprimePartes(char tag, const uint8_t* v, const ParteBloco (&partes)[N]) {
-  std::printf("  field %c:", tag);
-  for (const ParteBloco& p : partes)
-    std::printf(" %s \"%s\"", p.nome, TextoVisivel(v + p.pos, p.tam).c_str());
-  std::printf("\n");
-}
-
 void ImprimeCampo(const CampoRespostaSim& c) {
   if (c.tag == kTagResultado && c.tam == kTamBlocoResultado)
-    return ImprimePartes('H', c.valor, kPartesBloco);
-  if (c.tag == kTagChaveLog && c.tam == kTamChaveLog) return ImprimePartes('Z', c.valor, kPartesChave);
+    return ImprimePartes("field H", c.valor, c.tam, kPartesBloco);
+  if (c.tag == kTagChaveLog && c.tam == kTamChaveLog) return ImprimePartes("field Z", c.valor, c.tam, kPartesChave);
+  if (ImprimeCampoCartao(c)) return;
   std::printf("  field %c (%zu bytes): \"%s\"\n", c.tag >= 0x20 && c.tag < 0x7f ? c.tag : '?', c.tam,
               TextoVisivel(c.valor, c.tam).c_str());
 }
@@ -67,6 +56,10 @@ size_t CamposRespostaPdv(const uint8_t* m, size_t pos, size_t fim, std::vector<C
   while (pos < fim) {
     size_t inicio, tam;
     uint8_t tag;
+    // A long field framed by a byte holding its size plus one (the key
+    // entries of a card query): the frame is passed over.
+    const bool enquadrado = m[pos] > 1 && pos + 3 <= fim && m[pos + 1] == 1 && m[pos + 2] == kTagLongo;
+    if (enquadrado) ++pos;
     if (m[pos] == 1 && pos + 5 <= fim && m[pos + 1] == kTagLongo) {
       const size_t l16 = LeU16(m + pos + 2);
       tag = m[pos + 4];
@@ -80,7 +73,7 @@ size_t CamposRespostaPdv(const uint8_t* m, size_t pos, size_t fim, std::vector<C
       break;
     }
     if (inicio + tam > fim) break;
-    campos->push_back({tag, m + inicio, tam});
+    campos->push_back({tag, m + inicio, tam, enquadrado});
     pos = inicio + tam;
   }
   return pos;

@@ -13,7 +13,13 @@ struct CampoRespostaSim {
   uint8_t tag;
   const uint8_t* valor;
   size_t tam;
+  bool enquadrado = false;   // a long field behind a byte with its size plus one
 };
+
+// The card-query and fuel fields (blocks 1 and 2, the key block, the fuel
+// texts, the Q and R fields) decoded into their parts: false when the
+// field is none of them, and nothing was printed.
+bool ImprimeCampoCartao(const CampoRespostaSim& c);
 
 // The fields of the data area [pos, fim) of message m, short and long form,
 // in order.  The position where a malformed field begins, or fim when all
