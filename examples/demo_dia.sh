@@ -1,7 +1,9 @@
 # A business day of terminal TERM0001 of company 00000001, sourced by
 # demo.sh once the company has loaded its tables: sales approved and
-# confirmed, a decline, a sale the host never answers, an undo and a
-# cancellation, each told as an operator reads it and checked with expect.
+# confirmed, a decline, a sale the host never answers, an undo, a
+# cancellation, then a fleet card at the pump (card query, fuel product
+# list, fuel sale) and a debit card with a chip (card query, chip sale),
+# each told as an operator reads it and checked with expect.
 # Uses demo.sh's drive, tool, sim, module, here, say, expect and show.
 
 company=00000001
@@ -113,7 +115,9 @@ say "12:00 The host's link restarts and stays silent for the first message"
 wait "$hostpid" 2>/dev/null || true
 told "\$ kovsim host --tables examples/host --amount-code 51:51 --silent-next 1 &"
 # Its authorisation codes and documents go on from 101, apart from the morning's.
-"$sim" host --tables "$here/host" --amount-code 51:51 --silent-next 1 --count 5 \
+# It reads nine messages: five of the afternoon's sales, then the fuel and
+# the chip sale, each with its 0202.
+"$sim" host --tables "$here/host" --amount-code 51:51 --silent-next 1 --count 9 \
   --first-auth 101 --first-document 101 \
   --wait 30000 >"$drive/day_host2.out" 2>&1 &
 hostpid=$!
@@ -154,6 +158,102 @@ told "the cancellation $cancel_nsu is in state $(state "$cancel_mmdd" "$cancel_n
 expect "the 0400 naming the first sale in field 90" \
   grep -q "^in 0400 .* 090=0200$sale1_nsu" "$drive"/day_host[12].out
 expect "the first sale cancelled (state 135)" state_is "$sale1_mmdd" "$sale1_nsu" 135
+
+# A fleet card of the company's fuel range (product 03, no PIN) and a debit
+# card with a chip (product 01, service code 201) of its food application.
+fleet_track=6062828000000001=3012101
+chip_track=6062820000000001=3012201
+chip_aid=A0000004941010
+# The chip's data objects: cryptogram 9F26, its information 9F27 and the
+# counter 9F36, then the card sequence number 5F34, which travels apart.
+chip_data=9F260811223344556677889F2701809F36020001
+# A part NAME "VALUE" of the decoded line that begins with LINE.
+part() { sed -n "s/^ *$2.* $3 \"\\([^\"]*\\)\".*/\\1/p" "$drive/$1" | head -1; }
+# The items of the fuel text, as kovsim pdv lists them.
+fuel_items() { sed -n "s/^    fuel: \\($2\\)/\\1/p" "$drive/$1"; }
+fuel_products() { grep -c '^    fuel product: ' "$drive/$1" || true; }
+# A field of a host line whose value may hold spaces: up to the next field.
+field_text() { sed -n "s/.* $1=//p" | sed 's/ [0-9][0-9][0-9]=.*//; s/ (.*)$//' | head -1; }
+
+say "17:10 A fleet card at the pump: what the PDV may do with it"
+told "The PDV asks about the card (card query, sub-type 21) for products 01 and 03:"
+pdv 8 query_fleet.out --query fuel --track "$fleet_track" --products 01,03 --count 1 --wait 20000
+told "  PIN: $(part query_fleet.out 'field 1' pin) (none), the questions to ask (id, label, -, -, length):"
+fuel_items query_fleet.out 'PERG:.*' | sed 's/^/       /'
+told "  the products it may sell:"
+sed -n 's/^    fuel product: \([^,]*\),\([^,]*\),.*/       \1 \2/p' "$drive/query_fleet.out"
+told "  the working-key field Q: index $(part query_fleet.out 'field Q:' key_index)," \
+  "  cryptogram $(part query_fleet.out 'field Q:' cryptogram)," \
+  "  check letters $(part query_fleet.out 'field Q:' check):" \
+  "  the day's working key enciphered under the module's master key, never in clear."
+expect "the fleet query's questions KM and Matricula" \
+  test "$(fuel_items query_fleet.out 'PERG:.*' | paste -sd' ')" = "PERG:01,KM,0,1,6 PERG:02,Matricula,0,1,12"
+expect "the fleet query's working-key field" \
+  grep -Eq '^  field Q:.* key_index "[0-9]{2}" cryptogram "[0-9A-F]{16}"' "$drive/query_fleet.out"
+
+say "17:12 The fuel products the company sells, in chunks"
+pdv 9 fuel_list1.out --fuel-list --count 1 --wait 20000
+cont="$(fuel_items fuel_list1.out 'CONT:.*' | sed 's/CONT://' | head -1)"
+told "The first chunk holds $(fuel_products fuel_list1.out) products and CONT:$cont, where the next starts:"
+sed -n 's/^    fuel product: //p' "$drive/fuel_list1.out" | head -3 | sed 's/^/     /'
+told "  ..."
+pdv 10 fuel_list2.out --fuel-list --cont "${cont:-0}" --count 1 --wait 20000
+cont2="$(fuel_items fuel_list2.out 'CONT:.*' | sed 's/CONT://')"
+told "The second (--cont $cont) holds the other $(fuel_products fuel_list2.out) and CONT:$cont2."
+expect "the fuel list's first chunk with its continuation" test "${cont:-0}" -gt 0
+expect "the fuel list's 60 products in two chunks" \
+  test "$(($(fuel_products fuel_list1.out) + $(fuel_products fuel_list2.out)))" = 60
+
+say "17:15 A fuel sale of 150,00: odometer 45210 km, driver 1234, two products"
+pdv 11 fuel_sale.out --fuel-sale 15000 --track "$fleet_track" --km 45210 --matricula 1234 \
+  --products 01:100:7,03:300:9 --auto-confirm --count 1 --wait 20000
+read -r fuel_mmdd fuel_nsu <<<"$(logkey fuel_sale.out)" || true
+told "The PDV showed \"$(display fuel_sale.out)\" (code $(block fuel_sale.out code))" \
+  "for NSU $fuel_nsu and confirmed it."
+expect "the fuel sale's 0200" eventually grep -q "^in 0200 .* 011=$fuel_nsu" "$drive/day_host2.out"
+fuel_in="$(grep "^in 0200 .* 011=$fuel_nsu" "$drive/day_host2.out" | head -1)"
+fuel_62="$(field_text 062 <<<"$fuel_in")"
+told "The host's 0200 (processing code $(field 003 <<<"$fuel_in")) carries in field 62 the"
+told "administrative item, the odometer, the driver and the products (code, value 3, value 4):"
+told "  \"$fuel_62\""
+# The products' part (after the third '@'): 26 characters each.
+tr '@' '\n' <<<"$fuel_62" | sed -n '4s/.\{26\}/&\n/gp' \
+  | sed -n 's/^\(..\)\(.\{12\}\)\(.\{12\}\)$/     product \1: \2 \3/p'
+expect "the fuel sale approved" test "$(block fuel_sale.out code)" = 00
+expect "the odometer and driver in field 62" grep -q "^in 0200 .*@045210@000000001234@" "$drive/day_host2.out"
+expect "the two products in field 62" test -n \
+  "$(grep -F 01000000000100000000000007 <<<"$fuel_62" | grep -F 03000000000300000000000009)"
+expect "the fuel sale confirmed (state 4)" state_is "$fuel_mmdd" "$fuel_nsu" 4
+expect "the 0202 for the fuel sale" eventually grep -q "^in 0202 .* 011=$fuel_nsu" "$drive/day_host2.out"
+told "Its record is in state $(state "$fuel_mmdd" "$fuel_nsu") (finished) and the host got its 0202."
+
+say "17:40 A debit card with a chip: the card query, then a chip sale of 25,00"
+pdv 12 query_chip.out --query debit --track "$chip_track" --aid "$chip_aid" --chip --count 1 --wait 20000
+told "The PDV learns: chip card $(part query_chip.out 'field 1' chip)," \
+  "  PIN $(part query_chip.out 'field 1' pin) (asked)," \
+  "  $(fuel_items query_chip.out 'DPCHIP:.*') (send the chip data), and in field R the chip parameters" \
+  "  of AID $chip_aid: key type $(part query_chip.out 'field R:' key_type), the tags to read" \
+  "  $(sed -n 's/^    tags "\([^"]*\)".*/\1/p' "$drive/query_chip.out")."
+expect "the chip query's chip mark and R field" \
+  test "$(part query_chip.out 'field 1' chip)/$(fuel_items query_chip.out 'DPCHIP:.*')/$(
+    part query_chip.out 'field R:' kind)" = "1/DPCHIP:2/21"
+pdv 13 chip_sale.out --debit 2500 --track "$chip_track" --pin "$pinblock" \
+  --chip-data "${chip_data}5F340101" --chip-outcome 00 --pan-seq 01 --auto-confirm --count 1 --wait 20000
+read -r chip_mmdd chip_nsu <<<"$(logkey chip_sale.out)" || true
+expect "the chip sale's 0200" eventually grep -q "^in 0200 .* 011=$chip_nsu" "$drive/day_host2.out"
+chip_in="$(grep "^in 0200 .* 011=$chip_nsu" "$drive/day_host2.out" | head -1)"
+told "The host's 0200: entry mode $(field 022 <<<"$chip_in")," \
+  "  card sequence number $(field 023 <<<"$chip_in")," \
+  "  field 55 $(field 055 <<<"$chip_in")."
+told "The PDV showed \"$(display chip_sale.out)\" for NSU $chip_nsu; the reply's R field: code" \
+  "  $(part chip_sale.out 'field R (chip answer):' code), the issuer's chip data" \
+  "  $(sed -n 's/^    chip data "\([^"]*\)".*/\1/p' "$drive/chip_sale.out") (field 55 of the 0210)."
+expect "field 55 in the chip sale's 0200" test "$(field 055 <<<"$chip_in")" = "$chip_data"
+expect "the chip sale approved with its R field" \
+  test "$(block chip_sale.out code)/$(part chip_sale.out 'field R (chip answer):' code)" = 00/00
+expect "the chip sale confirmed (state 4)" state_is "$chip_mmdd" "$chip_nsu" 4
+expect "the 0202 for the chip sale" eventually grep -q "^in 0202 .* 011=$chip_nsu" "$drive/day_host2.out"
+told "The PDV confirmed it: state $(state "$chip_mmdd" "$chip_nsu") (finished) and the host got its 0202."
 
 say "Closing the day: the host's ledgers (morning link, then afternoon link)"
 wait "$hostpid" 2>/dev/null || true
