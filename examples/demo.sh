@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The demonstration: a sandbox drive made from examples/drive/, what the
-# module's tools read, a company's first table load, then a business day of
-# sales (examples/demo_dia.sh), told in words a switch operator reads.
+# module's tools read, a company's first table load, then a business day
+# (the examples/demo_*.sh parts: a second company, the sales, the PDV's
+# word by date and NSU, the host's 0600, a crash and restart, the closing
+# with the day report), told in words a switch operator reads.
 #   examples/demo.sh BUILD_DIR     (KOVDEMO_KEEP=1 keeps the sandbox drive)
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -19,6 +21,9 @@ cleanup() {
   [ -n "${KOVDEMO_KEEP:-}" ] || rm -rf "$drive"
 }
 trap cleanup EXIT
+# Ctrl-C or a stop ends the demonstration (and, through cleanup, the
+# processes it started) instead of going on without the module.
+trap 'exit 130' INT TERM
 cp -r "$here/drive/." "$drive/"
 # Key files must be readable by their owner only, in directories only the
 # owner may write; git does not keep modes.
@@ -71,6 +76,10 @@ hex="$("$tool" iso encode 0200 003=003000 004=000000012345 011=000001 041=TERM00
 
 if [ -x "$module" ] && [ -x "$sim" ]; then
   say "The module process on its queues"
+  echo "   The switch starts the module as a service: working directory"
+  echo "   $drive/kovra/bin and KOVRA_DRIVE=$drive (the drive root),"
+  echo "   \$ cd \$KOVRA_DRIVE/kovra/bin && KOVTRACE=ON kovtiquetal &"
+  echo "   and so does every start below; its queues are under \$KOVRA_DRIVE/kovra/mailslot."
   KOVTRACE=ON "$module" >"$drive/module.out" 2>&1 &
   modpid=$!
   echo "   A PDV closes its terminal (sub-type 2, answered):"
@@ -148,8 +157,12 @@ show log nsu 050001
 show log nsu --slot 90000 --day 5
 
 if [ -x "$module" ] && [ -x "$sim" ]; then
-  # shellcheck source=demo_dia.sh
-  . "$here/demo_dia.sh"
+  # One part a file, in the order of the day; each leaves the module and the
+  # host as the next expects them (see each file's head).
+  for part in apoio empresa2 dia documento 0600 queda fecho; do
+    # shellcheck source=/dev/null
+    . "$here/demo_$part.sh"
+  done
 fi
 
 if [ "${#missing[@]}" -gt 0 ]; then

@@ -4,7 +4,8 @@
 # cancellation, then a fleet card at the pump (card query, fuel product
 # list, fuel sale) and a debit card with a chip (card query, chip sale),
 # each told as an operator reads it and checked with expect.
-# Uses demo.sh's drive, tool, sim, module, here, say, expect and show.
+# Uses demo.sh's drive, tool, sim, module, here, say, expect and show, and
+# the helpers of demo_apoio.sh.
 
 company=00000001
 terminal=TERM0001
@@ -12,50 +13,6 @@ terminal=TERM0001
 card=6062825000000001
 track="$card=3012101"
 pinblock=0123456789ABCDEF
-
-# kovsim pdv as the terminal, with its SeqPdv, output kept in a file.
-pdv() {
-  local seq="$1" out="$2"
-  shift 2
-  "$sim" pdv --terminal "$terminal" --company "$company" --seq "$seq" "$@" \
-    >"$drive/$out" 2>&1 || true
-}
-# What the PDV's display showed (field D of the reply).
-display() { sed -n 's/^  field D ([0-9]* bytes): "\(.*[^ ]\) *"$/\1/p' "$drive/$1" | head -1; }
-# The reply's result code (the header's type byte).
-result() { sed -n 's/^  header: format [0-9]*, type \([0-9]*\),.*/\1/p' "$drive/$1" | head -1; }
-# "MMDD NSU" of the log key Z of the reply.
-logkey() { sed -n 's/^  field Z: date "\([0-9]*\)" nsu "\([0-9]*\)".*/\1 \2/p' "$drive/$1" | head -1; }
-# A field of the result block H.
-block() { sed -n "s/^  field H:.* $2 \"\\([^\"]*\\)\".*/\\1/p" "$drive/$1" | head -1; }
-# The state of a log record as kovtool reads it.
-state() {
-  "$tool" log show "$2" "$1" --company "$company" 2>/dev/null | awk '$1 == "Estado" { print $2 }'
-}
-# Waits up to 10 s for a record to reach a state (a confirmation is the
-# PDV's last word: nothing answers it).
-state_is() {
-  local i
-  for i in $(seq 100); do
-    [ "$(state "$1" "$2")" = "$3" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# The host's lines for messages of a type that it received ("in").
-host_in() { cat "$drive"/day_host[12].out | grep "^in $1 " || true; }
-# A field NNN of a host line.
-field() { tr ' ' '\n' | sed -n "s/^$1=//p" | head -1; }
-told() { printf '   %s\n' "$@"; }
-# Runs a check until it passes, for up to 10 s.
-eventually() {
-  local i
-  for i in $(seq 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 say "A business day: terminal $terminal of company $company sells"
 # Three seconds for a host answer keep the timeout short.
@@ -254,34 +211,7 @@ expect "the chip sale approved with its R field" \
 expect "the chip sale confirmed (state 4)" state_is "$chip_mmdd" "$chip_nsu" 4
 expect "the 0202 for the chip sale" eventually grep -q "^in 0202 .* 011=$chip_nsu" "$drive/day_host2.out"
 told "The PDV confirmed it: state $(state "$chip_mmdd" "$chip_nsu") (finished) and the host got its 0202."
-
-say "Closing the day: the host's ledgers (morning link, then afternoon link)"
+# The afternoon link ends once it has read its nine messages; the module
+# goes on for the parts after this one.
 wait "$hostpid" 2>/dev/null || true
 hostpid=""
-kill -TERM "$modpid" 2>/dev/null || true
-wait "$modpid" 2>/dev/null || true
-modpid=""
-told "type NSU    amount       code auth   document  state      confirmed undone cancelled by"
-for h in 1 2; do
-  grep '^ledger ' "$drive/day_host$h.out" | awk '{
-    printf "   %s %s %s %-4s %-6s %-9s %-10s %9s %6s %s\n", $2, $4, $8, $10, $12, $14, $15, $17, $19,
-           ($20 == "cancelled" ? $22 : "") }'
-done
-told "Each run of the host keeps its own ledger: the morning's sale $sale1_nsu was cancelled" \
-  "in the afternoon, by $cancel_nsu."
-expect "the ledgers" grep -q '^ledger ' "$drive/day_host1.out" "$drive/day_host2.out"
-
-say "Closing the day: the module's log of $sale1_mmdd, records per state"
-logfile="$(find "$drive/kovra/log" -name "LOG_$sale1_mmdd.*" | head -1)"
-expect "the day's log file" test -n "$logfile"
-if [ -n "$logfile" ]; then
-  # kovtool log dump: slot, NSU, state, transaction code, company, terminal,
-  # amount (blank for the table loads' 0800s), card masked, code, ...
-  "$tool" log dump "/kovra/log/${logfile##*/}" 2>/dev/null | awk '
-    BEGIN { m[1] = "sent"; m[2] = "approved, waiting for the PDV"; m[4] = "finished";
-            m[5] = "no usable answer"; m[6] = "undone"; m[132] = "confirmed by date and NSU";
-            m[134] = "undone by date and NSU"; m[135] = "cancelled original" }
-    { k = (substr($0, 41, 12) ~ /[0-9]/ ? "sales" : "table loads"); n[$3 " " k]++ }
-    END { for (x in n) { split(x, p, " "); printf "   state %3s %-30s %2d %s\n", p[1], "(" m[p[1]] "):", n[x], substr(x, length(p[1]) + 2) } }' \
-    | sort -k2n
-fi
