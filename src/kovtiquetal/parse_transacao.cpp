@@ -19,7 +19,6 @@
 namespace {
 
 constexpr size_t kDigitosBandeira = 9;
-constexpr char kMarcaBandeira = '#';
 
 // The card's brand code, when the brand tables are on, replaces the log
 // record's product: '#' and the code as a 16-bit value.

@@ -26,7 +26,8 @@ uint32_t SegundosTabTimeout() { return static_cast<uint32_t>((NV_AgoraMs() + 500
 
 int InsereTabTimeout(const char* terminal, const char* nsu, int segundos, const char* empresa,
                      uint8_t cod_trn, const char* data, const char* estabelecimento,
-                     const char* resposta_esperada, uint8_t tipo) {
+                     const char* resposta_esperada, uint8_t tipo,
+                     const char* fila_resposta) {
   if (TabTimeout.Num >= kMaxTimeout) return 0;
   EntradaTimeout& e = TabTimeout.Entradas[TabTimeout.Num];
   e.Prazo = SegundosTabTimeout() + static_cast<uint32_t>(segundos > 0 ? segundos : 0);
@@ -41,6 +42,8 @@ int InsereTabTimeout(const char* terminal, const char* nsu, int segundos, const 
   CopiaCampo(e.RespostaEsperada, sizeof e.RespostaEsperada, resposta_esperada);
   e.Tipo = tipo;
   e.DesfazerPedido = 0;
+  std::memset(e.FilaResposta, 0, sizeof e.FilaResposta);
+  if (fila_resposta != nullptr) std::memcpy(e.FilaResposta, fila_resposta, sizeof e.FilaResposta);
   ++TabTimeout.Num;
   return 1;
 }

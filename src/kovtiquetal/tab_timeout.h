@@ -17,10 +17,13 @@
 
 // Appends an entry with DesfazerPedido 0 and the deadline now + segundos
 // (local time in seconds).  Texts are copied up to their field's width.
-// 1, or 0 when the table already holds 1999 entries.
+// `fila_resposta`, when given, is the three-byte reply queue of the PDV
+// request that waits (its header bytes 12-14); zeros when null.  1, or 0
+// when the table already holds 1999 entries.
 int InsereTabTimeout(const char* terminal, const char* nsu, int segundos, const char* empresa,
                      uint8_t cod_trn, const char* data, const char* estabelecimento,
-                     const char* resposta_esperada, uint8_t tipo);
+                     const char* resposta_esperada, uint8_t tipo,
+                     const char* fila_resposta = nullptr);
 
 // Removes the entry at pos; the later ones move down one place.  A position
 // outside the table does nothing.
@@ -66,10 +69,12 @@ void TrataTimeout(int pos);
 
 // The PDV reply of an expired transaction, built from its log record into
 // `resposta`: the company's FormatoMsg (0 when the company is not
-// registered), result 131, the record's CodTrn, Terminal, Produto and
-// SeqPdv, reserved bytes zero, Empresa, then a D field "Servico indisp."
-// and an H field "S0" with 83 zero bytes.  The message length (134).
-uint16_t MontaRespostaTimeout(const RegistroLog& registro, uint8_t (&resposta)[kTamMsgPdv]);
+// registered), result 131, the record's CodTrn, Terminal, the reply queue
+// (IniciaRespostaRegistro: the request's `fila_pedido` or the record's
+// Produto), SeqPdv, reserved bytes zero, Empresa, then a D field "Servico
+// indisp." and an H field "S0" with 83 zero bytes.  The message length (134).
+uint16_t MontaRespostaTimeout(const RegistroLog& registro, const char* fila_pedido,
+                              uint8_t (&resposta)[kTamMsgPdv]);
 
 // Ends the older waiting entry at pos of a terminal that sent a new
 // request: the entry is removed and its record, when still in state 1 and

@@ -1,6 +1,7 @@
 // The PDV reply of a transaction whose host answer never came.  There is no
-// current request to copy a header from: the reply is routed from the
-// transaction's log record, which holds the header fields of its request.
+// current request to copy a header from: the reply is built from the
+// transaction's log record, which holds the header fields of its request,
+// and routed by the reply queue its waiting entry kept.
 #include <cstring>
 
 #include "basico/interpdv/protocolo_pdv.h"
@@ -22,8 +23,9 @@ uint16_t FormatoDaEmpresa(const char* empresa) {
 
 }  // namespace
 
-uint16_t MontaRespostaTimeout(const RegistroLog& r, uint8_t (&resposta)[kTamMsgPdv]) {
-  IniciaRespostaRegistro(resposta, r, FormatoDaEmpresa(r.Empresa), kResultadoIndisponivel);
+uint16_t MontaRespostaTimeout(const RegistroLog& r, const char* fila_pedido,
+                              uint8_t (&resposta)[kTamMsgPdv]) {
+  IniciaRespostaRegistro(resposta, r, fila_pedido, FormatoDaEmpresa(r.Empresa), kResultadoIndisponivel);
 
   uint8_t bloco[kTamBlocoResultado] = {};
   std::memcpy(bloco, kCodigoIndisponivel, std::strlen(kCodigoIndisponivel));

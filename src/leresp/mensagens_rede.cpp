@@ -45,7 +45,8 @@ void FechaOuAudita(const char* texto) {
 // header taken from the answered record.
 void RecusaCargaPdv() {
   if (CtxResposta.Tipo != kTipoCargaPdv) return;
-  EnviaRespostaPdv(RespostaPdv, MontaRespostaTimeout(RegResposta, RespostaPdv));
+  EnviaRespostaPdv(RespostaPdv,
+                   MontaRespostaTimeout(RegResposta, CtxResposta.FilaResposta, RespostaPdv));
 }
 
 // The load ends without a new part: the company as EncerraCarga leaves it,
@@ -81,7 +82,7 @@ void PedeProximaParte(RegistroEmpresa& e) {
   const int segundos = e.Config != nullptr ? LeU16(e.Config->SegundosResposta) : 0;
   if (InsereTabTimeout(RegLog.Terminal, RegLog.Nsu, segundos, e.Codigo,
                        kCodTrnCarga, RegLog.Data, RegLog.Estabelecimento, "0810",
-                       CtxResposta.Tipo) == 1) {
+                       CtxResposta.Tipo, CtxResposta.FilaResposta) == 1) {
     uint8_t rota[kTamRoteamentoHost];
     std::memcpy(rota, RegLog.Terminal, sizeof rota);
     envia_host(0, rota, BufferEnvioResposta, MsgEnvio.tamanho);

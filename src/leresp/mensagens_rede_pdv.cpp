@@ -15,7 +15,8 @@ namespace {
 
 // The header from the record and the display text, when there is one.
 size_t IniciaRespostaCarga(uint16_t formato) {
-  size_t tam = IniciaRespostaRegistro(RespostaPdv, RegResposta, formato, ByteResultadoCodigo(RegResposta.CodResposta));
+  size_t tam = IniciaRespostaRegistro(RespostaPdv, RegResposta, CtxResposta.FilaResposta, formato,
+                                      ByteResultadoCodigo(RegResposta.CodResposta));
   if (CtxResposta.TamTexto > 0)
     (void)AnexaCampoResposta(&tam, kTagTexto, CtxResposta.Texto, CtxResposta.TamTexto);   // 16 at most: fits
   return tam;

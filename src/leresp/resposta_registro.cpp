@@ -25,16 +25,27 @@ void CopiaCampo(char* destino, const char* texto, size_t n) {
   std::memcpy(destino, texto, strnlen(texto, n));
 }
 
+// Produto holds the request's reply queue, except when the brand tables put
+// '#' and the brand code there for the other readers of the log: the reply
+// then goes to the queue that the waiting entry kept from the request, as
+// a queue number taken from a brand code would address another PDV link or
+// none.  Without a kept queue the record's bytes are all there is.
+const char* FilaDaResposta(const RegistroLog& r, const char* fila_pedido) {
+  if (r.Produto[0] != kMarcaBandeira || fila_pedido == nullptr || fila_pedido[0] == 0)
+    return r.Produto;
+  return fila_pedido;
+}
+
 }  // namespace
 
 size_t IniciaRespostaRegistro(uint8_t (&resposta)[kTamMsgPdv], const RegistroLog& r,
-                              uint16_t formato, uint8_t resultado) {
+                              const char* fila_pedido, uint16_t formato, uint8_t resultado) {
   CabecalhoPdv c{};
   GravaU16(c.FormatoMsg, formato);
   c.Tipo = resultado;
   c.SubTipo = r.CodTrn;
   std::memcpy(c.Terminal, r.Terminal, sizeof c.Terminal);
-  std::memcpy(c.FilaResposta, r.Produto, sizeof c.FilaResposta);
+  std::memcpy(c.FilaResposta, FilaDaResposta(r, fila_pedido), sizeof c.FilaResposta);
   c.SeqPdv = r.SeqPdv;
   std::memcpy(c.Empresa, r.Empresa, sizeof c.Empresa);
   std::memcpy(resposta, &c, sizeof c);

@@ -12,10 +12,13 @@
 
 // Writes into `resposta` a reply header from the record: FormatoMsg
 // `formato`, result byte `resultado`, transaction code CodTrn, Terminal,
-// Produto (the routing number), SeqPdv and Empresa; the reserved bytes and
-// the data length 0.  The header's length, 30.
+// the reply queue, SeqPdv and Empresa; the reserved bytes and the data
+// length 0.  The reply queue is the record's Produto, unless Produto holds
+// a brand code ('#' first) and `fila_pedido` (the three bytes the waiting
+// entry kept from the request; null or zeros for none) names a queue.  The
+// header's length, 30.
 size_t IniciaRespostaRegistro(uint8_t (&resposta)[kTamMsgPdv], const RegistroLog& r,
-                              uint16_t formato, uint8_t resultado);
+                              const char* fila_pedido, uint16_t formato, uint8_t resultado);
 
 // Appends one field to the reply begun in the reply buffer RespostaPdv
 // (kovtiquetal/modulo.h), whose length is *tam,

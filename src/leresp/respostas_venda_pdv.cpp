@@ -83,7 +83,8 @@ void AnexaImpressao(size_t* tam, size_t reserva) {
 }
 
 size_t IniciaResposta(uint16_t formato, uint8_t resultado, const char* texto, size_t tam_texto) {
-  size_t tam = IniciaRespostaRegistro(RespostaPdv, RegResposta, formato, resultado);
+  size_t tam =
+      IniciaRespostaRegistro(RespostaPdv, RegResposta, CtxResposta.FilaResposta, formato, resultado);
   if (tam_texto > 0) (void)AnexaCampoResposta(&tam, kTagTexto, texto, tam_texto);   // fits an empty reply
   return tam;
 }

@@ -21,6 +21,7 @@ struct ContextoResposta {
   char Terminal[9];                          // field 41
   uint8_t Tipo;                              // Tipo of the pending entry
   char DataLog[5];                           // log date of the pending entry, MMDD
+  char FilaResposta[3];                      // reply queue of the pending entry
 };
 
 extern ContextoResposta& CtxResposta;

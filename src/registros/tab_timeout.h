@@ -19,6 +19,7 @@ struct EntradaTimeout {
   char RespostaEsperada[4];     // "0810", "0210", "0410", "0110"
   uint8_t Tipo;                 // 1 initialisation, 12 PDV table load, else CodTrn
   int32_t DesfazerPedido;       // 1 when the PDV asked to undo while waiting
+  char FilaResposta[3];         // the request's reply queue (header bytes 12-14); zeros none
 };
 
 struct TabelaTimeout {

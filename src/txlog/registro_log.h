@@ -23,6 +23,10 @@ enum : uint8_t {
   kEstadoCancelado = 135,            // its cancellation was approved
 };
 
+// The first byte of a Produto that holds a brand code rather than the
+// request's reply queue.
+inline constexpr char kMarcaBandeira = '#';
+
 struct RegistroLog {
   char Terminal[9];          // PDV terminal, 8 characters + zero (field 41)
   char Produto[3];           // '#' + 16-bit brand product code, or header bytes 12-14

@@ -1,5 +1,6 @@
 // The PDV reply of a transaction whose answer never came, routed from its
 // log record with the company's message format.
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -20,7 +21,7 @@ TEST_F(RespostaTimeoutTeste, RoutedFromTheRecordWithTheCompanysFormat) {
 
   uint8_t m[kTamMsgPdv];
   std::memset(m, 0xee, sizeof m);
-  const uint16_t tam = MontaRespostaTimeout(r, m);
+  const uint16_t tam = MontaRespostaTimeout(r, nullptr, m);
   ASSERT_EQ(tam, 134);
   RespostaPdvLida lida;
   std::string erro;
@@ -45,8 +46,36 @@ TEST_F(RespostaTimeoutTeste, AnUnregisteredCompanyGivesFormatZero) {
   std::memcpy(r.Empresa, "00000077", 8);
   uint8_t m[kTamMsgPdv];
   std::memset(m, 0xee, sizeof m);
-  ASSERT_EQ(MontaRespostaTimeout(r, m), 134);
+  ASSERT_EQ(MontaRespostaTimeout(r, nullptr, m), 134);
   EXPECT_EQ(LeU16(m), 0);
+}
+
+// Produto routes the reply unless it holds a brand code: then the queue the
+// waiting entry kept from the request does, when there is one.
+TEST_F(RespostaTimeoutTeste, ABrandCodeInProdutoGivesWayToTheKeptQueue) {
+  struct Caso {
+    const char* nome;
+    std::string produto;
+    const char* fila;
+    std::string rota;
+  };
+  const std::string marca = std::string("#") + '\x2c' + '\x01';
+  const Caso casos[] = {
+      {"brand code, kept queue", marca, "456", "456"},
+      {"brand code, no kept queue", marca, nullptr, marca},
+      {"brand code, kept queue empty", marca, "\0\0\0", marca},
+      {"queue in Produto", "123", "456", "123"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    RegistroLog r{};
+    std::memcpy(r.Empresa, kEmpresaTick, 8);
+    std::memcpy(r.Produto, c.produto.data(), 3);
+    uint8_t m[kTamMsgPdv];
+    ASSERT_EQ(MontaRespostaTimeout(r, c.fila, m), 134);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m) + offsetof(CabecalhoPdv, FilaResposta), 3),
+              c.rota);
+  }
 }
 
 }  // namespace
