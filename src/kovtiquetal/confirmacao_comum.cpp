@@ -8,6 +8,7 @@
 #include "hostmsg/resultados.h"
 #include "kovtiquetal/copias_log.h"
 #include "kovtiquetal/empresas.h"
+#include "kovtiquetal/metricas.h"
 #include "kovtiquetal/modulo.h"
 #include "registros/buffers_envio.h"
 #include "registros/registros_log.h"
@@ -57,7 +58,7 @@ bool LeTransacaoEmpresa(const char* empresa, RegistroLog* reg, RegistroLogSecund
 void RegravaConfirmacao(const char* empresa, RegistroLog* reg, RegistroLogSecundario* sec,
                         const char* nsu, const char* data, const char* erro) {
   AtualizaCopiasLog(*reg, sec);
-  if (RegravaLog(empresa, reg, sec, nsu, data) != LOG_OK)
+  if (MedeGravacaoLog([&] { return RegravaLog(empresa, reg, sec, nsu, data); }) != LOG_OK)
     GravaAudit(kAuditErroConfirmacao, erro, std::strlen(erro), nullptr, 0, __FILE__, __LINE__);
 }
 

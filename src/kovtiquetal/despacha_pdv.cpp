@@ -6,6 +6,7 @@
 #include "kovtiquetal/confirmacao.h"
 #include "kovtiquetal/despacha_pdv.h"
 #include "kovtiquetal/despejo_pdv.h"
+#include "kovtiquetal/metricas.h"
 #include "kovtiquetal/modulo.h"
 #include "kovtiquetal/tab_timeout.h"
 #include "kovtiquetal/terminal.h"
@@ -86,6 +87,7 @@ bool CabecalhoValido() {
 
 void DespachaMsgPdv() {
   if (!CabecalhoValido()) return;
+  MetricaPedidoPdv(MsgPdv[kPosTipoPdv], MsgPdv[kPosSubTipoPdv]);
   const uint8_t tipo = MsgPdv[kPosTipoPdv];
   for (const RotaPdv& r : kRotasTipo)
     if (r.codigo == tipo) return r.trata();

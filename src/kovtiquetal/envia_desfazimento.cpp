@@ -10,6 +10,7 @@
 #include "hostmsg/resultados.h"
 #include "kovtiquetal/confirmacao.h"
 #include "kovtiquetal/empresas.h"
+#include "kovtiquetal/metricas.h"
 #include "registros/buffers_envio.h"
 #include "registros/registros_log.h"
 #include "services/apaga.h"
@@ -45,5 +46,6 @@ void EnviaDesfazimento(const char* nsu, const char* empresa, const char* data) {
   std::memcpy(rota, "00", 2);
   std::memcpy(rota + 2, RegLog2.Nsu, 6);
   envia_host(0, rota, BufferEnvio, MsgEnvio.tamanho);
+  MetricaDesfazimento();
   Depura("apos o envia_host");
 }

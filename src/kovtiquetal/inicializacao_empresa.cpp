@@ -13,6 +13,7 @@
 #include "hostmsg/resultados.h"
 #include "kovtiquetal/copias_log.h"
 #include "kovtiquetal/empresas.h"
+#include "kovtiquetal/metricas.h"
 #include "kovtiquetal/modulo.h"
 #include "kovtiquetal/tab_timeout.h"
 #include "leresp/carga_tabelas.h"
@@ -58,7 +59,7 @@ void CompletaRegistro(const RegistroEmpresa& empresa) {
 
 // Stores the record and puts its NSU, date and time into the 0800.
 bool GravaRegistro(const RegistroEmpresa& empresa) {
-  return GravaLogEnvio(empresa.Codigo) == LOG_OK;
+  return MedeGravacaoLog([&] { return GravaLogEnvio(empresa.Codigo); }) == LOG_OK;
 }
 
 void AuditaTexto(uint8_t tipo, const char* texto, size_t tam) {

@@ -7,6 +7,7 @@
 #include "basico/intercom/intercom.h"
 #include "basico/intercom/libcomdrivers.h"
 #include "hostmsg/iso_resposta.h"
+#include "kovtiquetal/metricas.h"
 #include "kovtiquetal/modulo.h"
 #include "kovtiquetal/processo.h"
 #include "leresp/leresp.h"
@@ -19,6 +20,7 @@ void ProcessaMsgHost(const uint8_t* dados, size_t tam) {
   // Only the length: the message carries the card number and its track,
   // and the console may be captured to a file.
   Depura("RxHost: msg do Host de %u bytes", static_cast<unsigned>(n));
+  MetricaMsgHostRecebida(dados, n);
   if (!CarregaMsgResposta(dados, n)) return;
   leresp();
 }

@@ -9,6 +9,7 @@
 #include "kovtiquetal/copias_log.h"
 #include "kovtiquetal/empresas.h"
 #include "kovtiquetal/inicializacao_empresa.h"
+#include "kovtiquetal/metricas.h"
 #include "kovtiquetal/tab_timeout.h"
 #include "registros/tab_timeout.h"
 #include "services/trace.h"
@@ -40,6 +41,7 @@ void EncerraInicializacao(int indice, uint8_t cod_trn) {
 
 void TrataTimeout(int pos) {
   if (pos < 0 || pos >= TabTimeout.Num) return;
+  MetricaTimeout();
   const EntradaTimeout e = TabTimeout.Entradas[pos];
   int indice = -1;
   if (BuscaEmpresa(e.Empresa, &indice) == 0) indice = -1;
@@ -66,7 +68,7 @@ void TrataTimeout(int pos) {
     return;
   }
   uint8_t resposta[kTamMsgPdv];
-  const uint16_t tam = MontaRespostaTimeout(reg, resposta);
+  const uint16_t tam = MontaRespostaTimeout(reg, e.FilaResposta, resposta);
   EnviaRespostaPdv(resposta, tam);
   if (e.Tipo == kTipoCargaPdv && indice >= 0) EncerraCargaSemTabelas(indice, false);
 }

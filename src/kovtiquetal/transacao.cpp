@@ -1,6 +1,7 @@
 // The transaction request flow: from a PDV's type-1 request to the host
 // request sent, logged in state 1 and awaited in TabTimeout.  The PDV's
 // answer comes later, from the host's answer or from the deadline.
+#include "kovtiquetal/metricas.h"
 #include "kovtiquetal/transacao.h"
 
 #include <cstddef>
@@ -102,18 +103,21 @@ void ProcessaTransacao(const RegistroEmpresa& empresa) {
   }
   if (!MontaPedidoHost(codigo)) return;
   PreparaSecundarioTransacao();
-  if (GravaLogEnvio(empresa.Codigo, true) != LOG_OK) {
+  if (MedeGravacaoLog([&] { return GravaLogEnvio(empresa.Codigo, true); }) != LOG_OK) {
     GravaAudit(0, kAuditGravaLog, sizeof kAuditGravaLog - 1, nullptr, 0, __FILE__, __LINE__);
     RespondeIndisponivel();
     return;
   }
   char esperado[kTamTipoMsg + 1];
   TipoEsperado(esperado);
-  // A full table leaves the record in state 1, which the next start-up
-  // marks to be undone; the host never sees the request.
+  // The entry keeps the request's reply queue: the record's Produto may
+  // hold a brand code instead.  A full table leaves the record in state 1,
+  // which the next start-up marks to be undone; the host never sees the
+  // request.
+  const char* fila = reinterpret_cast<const char*>(MsgPdv) + offsetof(CabecalhoPdv, FilaResposta);
   if (!InsereTabTimeout(RegLog.Terminal, RegLog.Nsu, LeU16(empresa.Config->SegundosResposta),
                         RegLog.Empresa, RegLog.CodTrn, RegLog.Data, RegLog.Estabelecimento,
-                        esperado, RegLog.CodTrn)) {
+                        esperado, RegLog.CodTrn, fila)) {
     RespondeIndisponivel();
     return;
   }

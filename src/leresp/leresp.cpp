@@ -4,6 +4,7 @@
 // does not match (late, repeated, foreign, of another network or
 // establishment) is dropped without a trace, as the host may send such
 // answers at any time.
+#include "kovtiquetal/metricas.h"
 #include "leresp/leresp.h"
 
 #include <cstring>
@@ -80,7 +81,7 @@ void AuditaLeresp(const char* texto, int linha) {
 // as the record is no longer in state 1.
 void DesfazPedido(const EntradaTimeout& e) {
   RegResposta.Estado = kEstadoDesfazer;
-  if (RegravaLog(RegResposta.Empresa, &RegResposta, nullptr, e.Nsu, e.Data) != 0)
+  if (MedeGravacaoLog([&] { return RegravaLog(RegResposta.Empresa, &RegResposta, nullptr, e.Nsu, e.Data); }) != 0)
     AuditaLeresp("erro regrava desfazimento", __LINE__);
   EnviaDesfazimento(e.Nsu, e.Empresa, e.Data);
 }
@@ -100,6 +101,7 @@ bool AssociaPendente() {
   const EntradaTimeout e = TabTimeout.Entradas[pos];
   std::memcpy(CtxResposta.DataLog, e.Data, sizeof CtxResposta.DataLog - 1);
   CtxResposta.Tipo = e.Tipo;
+  std::memcpy(CtxResposta.FilaResposta, e.FilaResposta, sizeof CtxResposta.FilaResposta);
 
   // A record that cannot be read is told by the log library; the entry
   // stays for the tick to end.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kovtiquetal/copias_log.h"
+#include "kovtiquetal/metricas.h"
 #include "leresp/leresp.h"
 #include "registros/ctx_resposta.h"
 #include "txlog/txlog.h"
@@ -28,6 +29,8 @@ NV_REINICIO(leresp, 9, ReiniciaLeresp);
 bool RegravaRespondido(uint8_t estado) {
   RegResposta.Estado = estado;
   AtualizaCopiasLog(RegResposta, &RegRespostaSec);
-  return RegravaLog(RegResposta.Empresa, &RegResposta, &RegRespostaSec, RegResposta.Nsu,
-                    CtxResposta.DataLog) == LOG_OK;
+  return MedeGravacaoLog([] {
+           return RegravaLog(RegResposta.Empresa, &RegResposta, &RegRespostaSec, RegResposta.Nsu,
+                             CtxResposta.DataLog);
+         }) == LOG_OK;
 }

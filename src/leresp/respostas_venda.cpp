@@ -4,6 +4,7 @@
 // PDV never holds an answer that the log does not, and an answer that finds
 // the record in another state (undone while it waited, answered already)
 // changes nothing and sends nothing.
+#include "kovtiquetal/metricas.h"
 #include "leresp/respostas_venda.h"
 
 #include <cstring>
@@ -42,8 +43,9 @@ bool FechaTransacao(uint8_t estado) {
 // is refused.
 void DesfazAutorizacaoSemTexto(uint16_t formato) {
   RegResposta.Estado = kEstadoSemResposta;
-  if (RegravaLog(RegResposta.Empresa, &RegResposta, nullptr, RegResposta.Nsu, CtxResposta.DataLog) !=
-      LOG_OK) {
+  if (MedeGravacaoLog([] {
+        return RegravaLog(RegResposta.Empresa, &RegResposta, nullptr, RegResposta.Nsu, CtxResposta.DataLog);
+      }) != LOG_OK) {
     const char texto[] = "erro regrava desfazimento";
     GravaAudit(0, texto, sizeof texto - 1, nullptr, 0, kFonte, __LINE__);
   }

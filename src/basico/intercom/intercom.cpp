@@ -26,6 +26,7 @@ constexpr int kPausaRecepcaoMs = 500;
 struct EstadoInterCom {
   std::atomic<bool> ofuscacao{false};
   std::atomic<SumidouroHost> sumidouro{nullptr};
+  std::atomic<ObservadorEnvioHost> observador{nullptr};   // kept over the reset
   std::atomic<int> pausa_ms{kPausaRecepcaoMs};
   // Messages dropped for passing the receiver's room (RxHost alone).
   AvisoContado descartes;
@@ -88,6 +89,7 @@ size_t RecebeEnvelope(std::vector<uint8_t>* env) {
 bool OfuscacaoHost() { return g_intercom.ofuscacao.load(); }
 void DefineOfuscacaoHost(bool ligada) { g_intercom.ofuscacao.store(ligada); }
 void DesviaEnvioHost(SumidouroHost sumidouro) { g_intercom.sumidouro.store(sumidouro); }
+void ObservaEnvioHost(ObservadorEnvioHost observador) { g_intercom.observador.store(observador); }
 void DefinePausaRecepcaoHost(int ms) { g_intercom.pausa_ms.store(ms > 0 ? ms : kPausaRecepcaoMs); }
 
 void ReiniciaInterCom() {
@@ -114,6 +116,7 @@ void envia_host(uint8_t tipo, const uint8_t roteamento[kTamRoteamentoHost], cons
   std::memcpy(env.data() + kTamCabecalhoEnvelope, roteamento, kTamRoteamentoHost);
   if (tam > 0) std::memcpy(env.data() + kTamEnvelopeHost, payload, tam);
   GravaAudit(kAuditEnvioHost, env.data() + kTamEnvelopeHost, tam, nullptr, 0, __FILE__, __LINE__);
+  if (ObservadorEnvioHost o = g_intercom.observador.load()) o(env.data() + kTamEnvelopeHost, tam);
 
   if (SumidouroHost s = g_intercom.sumidouro.load()) {
     s(tipo, env.data() + kTamCabecalhoEnvelope, env.data() + kTamEnvelopeHost, tam);

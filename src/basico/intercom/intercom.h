@@ -44,6 +44,12 @@ using SumidouroHost = void (*)(uint8_t tipo, const uint8_t* roteamento, const ui
                                size_t tam);
 void DesviaEnvioHost(SumidouroHost sumidouro);
 
+// Seam for the module's counters: with an observer installed, every
+// payload given to envia_host is shown to it.  Wiring of the upper layer,
+// kept over ReiniciaInterCom; null removes it.
+using ObservadorEnvioHost = void (*)(const uint8_t* payload, size_t tam);
+void ObservaEnvioHost(ObservadorEnvioHost observador);
+
 // The pause after a failed receive (tests); <= 0 restores 500 ms.
 void DefinePausaRecepcaoHost(int ms);
 

@@ -68,6 +68,13 @@ void DefineAuditPdvCompleto(bool completo);
 using SumidouroRespostaPdv = void (*)(const uint8_t* msg, size_t tam);
 void DesviaRespostaPdv(SumidouroRespostaPdv sumidouro);
 
+// Seam for the module's counters: with an observer installed, every reply
+// is shown to it before it is zeroed, with whether it went out (to the
+// queue, or to the sink).  Wiring of the upper layer, kept over
+// ReiniciaInterPdv; null removes it.
+using ObservadorRespostaPdv = void (*)(const uint8_t* msg, size_t tam, bool entregue);
+void ObservaRespostaPdv(ObservadorRespostaPdv observador);
+
 // The attempts and their pause (tests); values <= 0 restore 20 and 200 ms.
 void DefineTentativasPdv(int tentativas, int intervalo_ms);
 // The bound of one reply write (tests); a value <= 0 restores 1000 ms.

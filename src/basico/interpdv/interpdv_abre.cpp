@@ -85,6 +85,8 @@ void DefinePrazoRespostaPdv(int prazo_ms) {
   g_interpdv.prazo_ms = prazo_ms > 0 ? prazo_ms : kPrazoRespostaPdvMs;
 }
 
+void ObservaRespostaPdv(ObservadorRespostaPdv observador) { g_interpdv.observador.store(observador); }
+
 void ReiniciaInterPdv() {
   FechaComunicacaoPdv();
   NV_Trava trava(&g_mutex_escrita_pdv);

@@ -109,8 +109,10 @@ void EnviaRespostaPdv(uint8_t* msg, size_t tam) {
   EstadoInterPdv& e = g_interpdv;
   GravaAuditPdv(kAuditRespostaPdv, msg, tam, __FILE__, __LINE__);
 
+  const ObservadorRespostaPdv observador = e.observador.load();
   if (SumidouroRespostaPdv s = e.sumidouro.load()) {
     s(msg, tam);
+    if (observador != nullptr) observador(msg, tam, true);
     Apaga(msg, tam);
     return;
   }
@@ -136,6 +138,7 @@ void EnviaRespostaPdv(uint8_t* msg, size_t tam) {
     Aviso(e, rc, aviso, sizeof aviso);
   }
   Apaga(quadro.data(), quadro.size());
+  if (observador != nullptr) observador(msg, tam, rc == NV_OK);
   Apaga(msg, tam);
   if (rc != NV_OK) {
     char perdida[64];

@@ -18,6 +18,7 @@ struct EstadoInterPdv {
   bool console = false;            // KOVTRACE is exactly "ON"
   std::atomic<bool> audit_completo{false};
   std::atomic<SumidouroRespostaPdv> sumidouro{nullptr};
+  std::atomic<ObservadorRespostaPdv> observador{nullptr};   // kept over the reset
   int tentativas = kTentativasRespostaPdv;
   int intervalo_ms = kIntervaloPdvMs;
   int prazo_ms = kPrazoRespostaPdvMs;
