@@ -9,7 +9,9 @@ using FuncaoComando = int (*)(int argc, char** argv);
 struct ComandoKovsim {
   const char* nome;
   FuncaoComando funcao;
-  const char* uso;
+  const char* uso;               // the synopsis: the tool's usage line and `NAME --help`
+  const char* ajuda = nullptr;   // what `NAME --help` adds under the synopsis
+  const char* saidas = nullptr;  // its exit codes, when they say more than the general ones
 };
 
 // One line "kovsim: <reason>" on standard error; returns 2.

@@ -9,7 +9,9 @@ using FuncaoComando = int (*)(int argc, char** argv);
 struct ComandoKovtool {
   const char* nome;
   FuncaoComando funcao;
-  const char* uso;
+  const char* uso;               // one line of the tool's own usage
+  const char* ajuda = nullptr;   // the usage lines of `NAME --help`, as the README gives them
+  const char* saidas = nullptr;  // its exit codes, when they say more than the general ones
 };
 
 // One line "kovtool: <reason>" on standard error; returns 2.
@@ -33,3 +35,5 @@ int CmdLog(int argc, char** argv);
 int CmdEmpresa(int argc, char** argv);
 int CmdEmv(int argc, char** argv);
 int CmdChaves(int argc, char** argv);
+int CmdRelatorio(int argc, char** argv);
+int CmdMetricas(int argc, char** argv);
