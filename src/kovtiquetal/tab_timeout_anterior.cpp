@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kovtiquetal/copias_log.h"
+#include "kovtiquetal/metricas.h"
 #include "kovtiquetal/tab_timeout.h"
 #include "registros/tab_timeout.h"
 #include "services/trace.h"
@@ -42,6 +43,7 @@ void ResolveAnterior(int pos) {
     reg.Estado = kEstadoDesfazer;
   }
   AtualizaCopiasLog(reg, &lido.secundario);
-  if (RegravaLog(e.Empresa, &reg, &lido.secundario, e.Nsu, e.Data) != LOG_OK)
+  if (MedeGravacaoLog([&] { return RegravaLog(e.Empresa, &reg, &lido.secundario, e.Nsu, e.Data); }) !=
+      LOG_OK)
     AuditaErro("Erro na regrava da LOG * 5 *", __LINE__);
 }

@@ -56,7 +56,8 @@ void TrataTimeout(int pos) {
   }
   reg.Estado = kEstadoSemResposta;
   AtualizaCopiasLog(reg, &lido.secundario);
-  if (RegravaLog(e.Empresa, &reg, &lido.secundario, e.Nsu, e.Data) != LOG_OK)
+  if (MedeGravacaoLog([&] { return RegravaLog(e.Empresa, &reg, &lido.secundario, e.Nsu, e.Data); }) !=
+      LOG_OK)
     AuditaErro("Erro regrava da LOG * 3 *", __LINE__);
 
   RemoveTabTimeout(pos);

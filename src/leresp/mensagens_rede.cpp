@@ -13,6 +13,7 @@
 #include "hostmsg/resultados.h"
 #include "kovtiquetal/copias_log.h"
 #include "kovtiquetal/inicializacao_empresa.h"
+#include "kovtiquetal/metricas.h"
 #include "kovtiquetal/modulo.h"
 #include "kovtiquetal/tab_timeout.h"
 #include "leresp/carga_tabelas_interno.h"
@@ -72,7 +73,7 @@ void PedeProximaParte(RegistroEmpresa& e) {
   std::memset(RegLog.DocHost, 0, sizeof RegLog.DocHost);
   RegLog.CodTrn = kCodTrnCarga;
   RegLog.Estado = kEstadoEnviado;
-  const int erro = GravaLogEnvio(RegLog.Empresa);
+  const int erro = MedeGravacaoLog([] { return GravaLogEnvio(RegLog.Empresa); });
   if (erro != LOG_OK) {
     AuditaCarga(__LINE__, "Erro na gravacao da Log [3.1] - Erro: %d", erro);
     RecusaCargaPdv();
@@ -92,7 +93,8 @@ void PedeProximaParte(RegistroEmpresa& e) {
   // No room to wait for the answer: the 0800 logged but never sent is
   // marked to be undone rather than left waiting in state 1.
   RegLog.Estado = kEstadoDesfazer;
-  if (RegravaLog(RegLog.Empresa, &RegLog, &RegLogSec, RegLog.Nsu, RegLog.Data) != LOG_OK)
+  if (MedeGravacaoLog([] { return RegravaLog(RegLog.Empresa, &RegLog, &RegLogSec, RegLog.Nsu, RegLog.Data); }) !=
+      LOG_OK)
     AuditaCarga(__LINE__, "%s", "Erro regrava 0800[5]");
   RecusaCargaPdv();
   EmpresaIndisponivel(IndiceEmpresa(e));

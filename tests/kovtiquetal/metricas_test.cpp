@@ -83,9 +83,10 @@ TEST_F(MetricasTeste, TheCountersEqualTheTrafficSent) {
   EXPECT_TRUE(Contem(t, "kovtiquetal_falhas_fila_resposta_pdv_total 0")) << t;
   EXPECT_TRUE(Contem(t, "kovtiquetal_entradas_tab_timeout 0")) << t;
   EXPECT_TRUE(Contem(t, "kovtiquetal_empresas{estado=\"1\"} 1")) << t;
-  // Three request writes and the two answers' rewrites, all timed.
-  EXPECT_TRUE(Contem(t, "kovtiquetal_gravacao_log_segundos_count 5")) << t;
-  EXPECT_TRUE(Contem(t, "kovtiquetal_gravacao_log_segundos_bucket{le=\"+Inf\"} 5")) << t;
+  // Three request writes, the two answers' rewrites and the deadline's
+  // rewrite, all timed.
+  EXPECT_TRUE(Contem(t, "kovtiquetal_gravacao_log_segundos_count 6")) << t;
+  EXPECT_TRUE(Contem(t, "kovtiquetal_gravacao_log_segundos_bucket{le=\"+Inf\"} 6")) << t;
 }
 
 TEST_F(MetricasTeste, AWaitingSaleShowsInTheTimeoutTableGauge) {
@@ -199,8 +200,8 @@ TEST_F(MetricasTeste, ThePrometheusParserReadsTheFileWithTheTrafficFigures) {
                         {"kovtiquetal_mensagens_host_recebidas_total|tipo=0210", "2"},
                         {"kovtiquetal_timeouts_total|", "1"},
                         {"kovtiquetal_desfazimentos_enviados_total|", "1"},
-                        {"kovtiquetal_gravacao_log_segundos_count|", "5"},
-                        {"kovtiquetal_gravacao_log_segundos_bucket|le=+Inf", "5"},
+                        {"kovtiquetal_gravacao_log_segundos_count|", "6"},
+                        {"kovtiquetal_gravacao_log_segundos_bucket|le=+Inf", "6"},
                     });
 }
 
