@@ -386,9 +386,11 @@ void BM_DoisProcessos(benchmark::State& state) {
       filhos.push_back(pid);
     }
     bool ok = true;
+    bool escritores_ok = true;
     for (pid_t pid : filhos) {
       int status = 0;
-      ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+      escritores_ok =
+          waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && escritores_ok;
     }
     segundos += Segundos(t0);
     // Every record back, whole, each once.
@@ -405,7 +407,12 @@ void BM_DoisProcessos(benchmark::State& state) {
       while (ProximoLog(&v, &r, &s) == 0) ok = ConfereRegistroEscrito(r, s) == 0 && ok, lidos++;
       if (FechaVarreduraLog(&v) != 0) ok = false;
     }
-    if (!ok || lidos != kProcessos * kThreads * por_thread) state.SkipWithError("records lost");
+    // A writer that gave up (the log's lock not obtained within its tries on
+    // a loaded disk, or a write error) is told apart from a record lost.
+    if (!escritores_ok)
+      state.SkipWithError("a writer failed (lock or write error)");
+    else if (!ok || lidos != kProcessos * kThreads * por_thread)
+      state.SkipWithError("records lost");
     state.counters["registros"] = lidos;
     fs::remove_all(drive.raiz_ + "/kovra/log");
   }
