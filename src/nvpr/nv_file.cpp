@@ -13,6 +13,7 @@
 #include <string>
 
 #include "nvpr/nv_error.h"
+#include "nvpr/nv_falha_injetada.h"
 #include "nvpr/nv_file_interno.h"
 #include "nvpr/nv_path.h"
 
@@ -142,6 +143,22 @@ int Verifica(NV_Arquivo* f, int64_t pos, const void* buf, size_t n, size_t* feit
   return NV_OK;
 }
 
+// The errno that the test seam makes this call fail with, or 0 (always 0
+// in a build without the seam).
+#ifdef KOV_INJETA_FALHAS
+int Injetada(unsigned tipo, const NV_Arquivo* f) { return NV_FalhaInjetadaDescritor(tipo, f->fd); }
+#else
+constexpr int Injetada(unsigned, const NV_Arquivo*) { return 0; }
+#endif
+
+// A write that the seam fails: the first half of the bytes go to the file,
+// then the call fails with `erro`, as on a disk that fills up mid-record.
+template <typename Op>
+int EscritaInterrompida(const char* chamada, size_t n, size_t* feitos, int erro, Op op) {
+  (void)Repete(chamada, true, n / 2, feitos, op);   // the failure reported is the injected one
+  return NV_FALHA_LIBC(kCtx, chamada, erro);
+}
+
 off_t Em(int64_t pos, size_t feito) { return static_cast<off_t>(pos + static_cast<int64_t>(feito)); }
 
 }  // namespace
@@ -158,8 +175,10 @@ int NV_FileWrite(NV_Arquivo* f, const void* buf, size_t n, size_t* escritos) {
   int rc = Verifica(f, 0, buf, n, escritos);
   if (rc != NV_OK) return rc;
   const char* p = static_cast<const char*>(buf);
-  return Repete("write", true, n, escritos,
-                [&](size_t k) { return ::write(f->fd, p + k, n - k); });
+  auto escreve = [&](size_t k) { return ::write(f->fd, p + k, n - k); };
+  if (int e = Injetada(NV_FALHA_ESCRITA, f); e != 0)
+    return EscritaInterrompida("write", n, escritos, e, escreve);
+  return Repete("write", true, n, escritos, escreve);
 }
 
 int NV_FileReadAt(NV_Arquivo* f, int64_t pos, void* buf, size_t n, size_t* lidos) {
@@ -174,8 +193,10 @@ int NV_FileWriteAt(NV_Arquivo* f, int64_t pos, const void* buf, size_t n, size_t
   int rc = Verifica(f, pos, buf, n, escritos);
   if (rc != NV_OK) return rc;
   const char* p = static_cast<const char*>(buf);
-  return Repete("pwrite", true, n, escritos,
-                [&](size_t k) { return ::pwrite(f->fd, p + k, n - k, Em(pos, k)); });
+  auto escreve = [&](size_t k) { return ::pwrite(f->fd, p + k, n - k, Em(pos, k)); };
+  if (int e = Injetada(NV_FALHA_ESCRITA, f); e != 0)
+    return EscritaInterrompida("pwrite", n, escritos, e, escreve);
+  return Repete("pwrite", true, n, escritos, escreve);
 }
 
 int NV_FileSeek(NV_Arquivo* f, int64_t deslocamento, int origem, int64_t* nova_pos) {
@@ -206,6 +227,7 @@ int NV_FileSize(NV_Arquivo* f, int64_t* tamanho) {
 
 int NV_FileFlush(NV_Arquivo* f) {
   if (!Aberto(f)) return NV_EBADF;
+  if (int e = Injetada(NV_FALHA_DESCARGA, f); e != 0) return NV_FALHA_LIBC(kCtx, "fdatasync", e);
   if (::fdatasync(f->fd) != 0) return NV_FALHA_LIBC(kCtx, "fdatasync", errno);
   return NV_OK;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "nvpr/nv_error.h"
+#include "nvpr/nv_falha_injetada.h"
 
 namespace {
 
@@ -24,6 +25,12 @@ int Pede(NV_Arquivo* f, int64_t pos, int64_t tam, short tipo) {
   fl.l_start = static_cast<off_t>(pos);
   fl.l_len = static_cast<off_t>(tam);
   fl.l_pid = 0;   // required by OFD locks
+#ifdef KOV_INJETA_FALHAS
+  if (tipo != F_UNLCK) {
+    if (int e = NV_FalhaInjetadaDescritor(NV_FALHA_TRAVA, f->fd); e != 0)
+      return NV_FALHA_LIBC("nvpr/file", "fcntl(F_OFD_SETLK)", e);
+  }
+#endif
   int r;
   do {
     r = fcntl(f->fd, F_OFD_SETLK, &fl);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "nvpr/nv_error.h"
+#include "nvpr/nv_falha_injetada.h"
 #include "nvpr/nv_fileutil.h"
 #include "nvpr/nv_fileutil_interno.h"
 #include "nvpr/nv_path.h"
@@ -85,6 +86,10 @@ int NV_Renomeia(const char* antigo, const char* novo, int flags) {
   if (rc == NV_OK) rc = NV_ResolvePara(novo, &n);
   if (rc != NV_OK) return rc;
   if (a == n) return TemAlvo(a.c_str()) ? NV_OK : NV_ENOENT;   // a rename onto itself
+#ifdef KOV_INJETA_FALHAS
+  if (int e = NV_FalhaInjetadaCaminho(NV_FALHA_RENOMEIO, n.c_str()); e != 0)
+    return NV_FALHA_LIBC(kCtx, "rename", e);
+#endif
   NV_FuncaoRenomeia f = g_renomeia.renomeia.load();
   NV_FuncaoEspera espera = g_renomeia.espera.load();
   bool substitui = (flags & NV_RENOMEIA_SUBSTITUI) != 0;
