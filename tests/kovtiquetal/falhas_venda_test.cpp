@@ -219,7 +219,7 @@ TEST_F(FalhasVendaTeste, EveryFileCallOfASaleFailingGetsThePartsAnswerAndLeavesN
   ASSERT_STREQ(normal.mtis[1], "0202");
   ASSERT_FALSE(chamadas.empty());
 
-  int pontos = 0, errados = 0, corrompidos_total = 0, conhecidos = 0;
+  int pontos = 0, errados = 0, corrompidos_total = 0;
   std::vector<std::pair<unsigned, std::string>> vistos;
   for (const NV_ChamadaArquivo& c : chamadas) {
     vistos.emplace_back(c.tipo, c.caminho);
@@ -257,15 +257,6 @@ TEST_F(FalhasVendaTeste, EveryFileCallOfASaleFailingGetsThePartsAnswerAndLeavesN
                   d.resultado, d.texto, d.envios);
       int corrompidos = 0;
       const int inteiros = LeDia(&corrompidos);
-      // Known fault, not yet mended: a failed flush of the primary file
-      // while a request is logged leaves its primary record in the file
-      // without the secondary one (the slot reads back unreadable).
-      const bool conhecida = d.fase == kPedido && c.tipo == NV_FALHA_DESCARGA &&
-                             c.caminho.find("/LOG_") != std::string::npos && corrompidos == 1;
-      if (conhecida) {
-        ++conhecidos;
-        corrompidos = 0;
-      }
       // What the request wrote before a later fault is still there.
       const bool perdeu = (d.fase == -1 || d.fase >= kResposta) && inteiros < 1;
       if (!certo) ++errados;
@@ -276,8 +267,8 @@ TEST_F(FalhasVendaTeste, EveryFileCallOfASaleFailingGetsThePartsAnswerAndLeavesN
       EXPECT_FALSE(perdeu) << caso << ": the request's record is gone";
     }
   }
-  std::printf("fault points tried: %d, wrong answers: %d, corrupt records: %d, known torn records: %d"
-              " (%zu file calls)\n", pontos, errados, corrompidos_total, conhecidos, chamadas.size());
+  std::printf("fault points tried: %d, wrong answers: %d, corrupt records: %d (%zu file calls)\n", pontos,
+              errados, corrompidos_total, chamadas.size());
   for (const NV_ChamadaArquivo& c : chamadas) std::printf("  %s %s\n", NomeTipo(c.tipo), c.caminho.c_str());
 }
 #endif
