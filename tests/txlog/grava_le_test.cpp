@@ -394,10 +394,11 @@ TEST_F(GravaLe, FailedWriteHandsOutNoNsu) {
   EXPECT_STREQ(r2.Nsu, "ABCDEF");
   EXPECT_STREQ(fora, "zzzzzz");
   EXPECT_EQ(LeU32(r2.IndiceSecundario), 77u);
-  // The primary record that went in stays; the next write takes the next slot.
+  // The primary record that went in is cut away with the failed write: its
+  // slot is empty again, and the next write takes it with the same NSU.
   std::string nsu;
   ASSERT_EQ(Grava(&r, &s, &nsu), 0);
-  EXPECT_EQ(nsu, "050003");
+  EXPECT_EQ(nsu, "050002");
 }
 
 TEST_F(GravaLe, SecondaryReadOnlyWhenTheFilterSaysSo) {
