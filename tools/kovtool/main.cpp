@@ -115,16 +115,6 @@ static const ComandoKovtool kComandos[] = {
      nullptr, "0 printed; 1 the file is missing, unreadable or not in the metrics format; 2 bad arguments"},
 };
 
-int ErroUso(const char* formato, ...) {
-  va_list ap;
-  va_start(ap, formato);
-  std::fputs("kovtool: ", stderr);
-  std::vfprintf(stderr, formato, ap);
-  std::fputc('\n', stderr);
-  va_end(ap);
-  return 2;
-}
-
 namespace {
 
 constexpr const char* kSaidasGerais =
