@@ -137,6 +137,16 @@ const char* OpVendas(OpcoesPdv* o, const char* v) {
   o->carga.vendas = static_cast<int>(n);
   return nullptr;
 }
+const char* OpEsperaVenda(OpcoesPdv* o, const char* v) {
+  long n = 0;
+  if (!LeInteiro(v, 1, 3600000, &n)) return "--sale-wait takes milliseconds >= 1";
+  o->carga.espera_venda_ms = static_cast<int>(n);
+  return nullptr;
+}
+const char* OpRegistro(OpcoesPdv* o, const char* v) {
+  o->carga.registro = v;
+  return nullptr;
+}
 const char* OpJson(OpcoesPdv* o, const char*) {
   o->carga.json = true;
   return nullptr;
@@ -306,6 +316,7 @@ constexpr OpcaoSim<OpcoesPdv> kOpcoes[] = {
     {"--confirm-doc", true, OpConfirmaDoc}, {"--undo-doc", true, OpDesfazDoc},
     {"--undo-last", true, OpDesfazUltima},  {"--auto-confirm", false, OpAutoConfirma},
     {"--terminals", true, OpTerminais}, {"--sales", true, OpVendas},   {"--json", false, OpJson},
+    {"--sale-wait", true, OpEsperaVenda}, {"--record", true, OpRegistro},
     {"--query", true, OpConsulta},     {"--fuel-list", false, OpListaFuel},
     {"--fuel-query", true, OpProdutosFuel}, {"--fuel-sale", true, OpVendaFuel},
     {"--aid", true, OpHexTexto<&TransacaoSim::aid, 32>}, {"--chip", false, OpChip},

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
 
 #include "basico/interpdv/interpdv.h"
 #include "basico/interpdv/msg_pdv.h"
@@ -16,6 +19,7 @@
 #include "imprime_pdv.h"
 #include "nvpr/nv_error.h"
 #include "nvpr/nv_time.h"
+#include "services/json.h"
 #include "remetente_sim.h"
 
 namespace {
@@ -25,7 +29,13 @@ struct TerminalCarga {
   bool aberto = false;
   int enviadas = 0;       // sales sent
   int64_t envio_ns = 0;   // when the sale in flight was sent
+  uint8_t seq = 0;        // the sequence byte of the sale in flight
 };
+
+struct FechaArquivo {
+  void operator()(std::FILE* f) const { (void)std::fclose(f); }   // a record line lost at close is reported by the reader
+};
+using ArquivoPtr = std::unique_ptr<std::FILE, FechaArquivo>;
 
 struct EstadoCarga {
   const CargaPdv* carga = nullptr;
@@ -35,8 +45,44 @@ struct EstadoCarga {
   Bytes dados_venda;
   std::vector<int64_t> tempos_ns;   // request to reply, one per sale answered
   int aprovadas = 0, confirmadas = 0, abertos = 0;
+  int finalizadas = 0;   // sales answered or given up
+  int sem_resposta = 0;  // sales given up (survival mode)
   int64_t inicio_ns = 0, fim_ns = 0;
+  ArquivoPtr registro;
 };
+
+// What a reply's result block tells: the code, the log date and NSU.
+struct Desfecho {
+  std::string codigo, mmdd, nsu;
+  bool confirmada = false;
+  int64_t confirmacao_ns = 0;
+};
+
+Desfecho LeDesfecho(const Bytes& quadro) {
+  Desfecho d;
+  for (const CampoRespostaSim& c : CamposDoQuadro(quadro)) {
+    if (c.tag != kTagResultado || c.tam != kTamBlocoResultado) continue;
+    const char* v = reinterpret_cast<const char*>(c.valor);
+    d.codigo.assign(v, 2);
+    d.mmdd.assign(v + 2, 4);
+    d.nsu.assign(v + 77, 6);
+  }
+  return d;
+}
+
+// One line of the record file: the terminal, the sale's number (from 1),
+// when it was sent, and its outcome.
+void AnotaVenda(EstadoCarga* e, const TerminalCarga& t, bool respondida, const Desfecho& d) {
+  if (!e->registro) return;
+  std::fprintf(e->registro.get(),
+               "{\"terminal\":%s,\"sale\":%d,\"seq\":%d,\"sent_ns\":%lld,\"replied\":%s,"
+               "\"code\":%s,\"mmdd\":%s,\"nsu\":%s,\"confirmed\":%s,\"confirm_ns\":%lld}\n",
+               TextoJson(t.cabecalho.terminal).c_str(), t.enviadas, t.seq,
+               static_cast<long long>(t.envio_ns), respondida ? "true" : "false",
+               TextoJson(d.codigo).c_str(), TextoJson(d.mmdd).c_str(), TextoJson(d.nsu).c_str(),
+               d.confirmada ? "true" : "false", static_cast<long long>(d.confirmacao_ns));
+  (void)std::fflush(e->registro.get());   // a line cut by a full disk shows as unparsable
+}
 
 bool TemCampo(const Bytes& quadro, uint8_t tag) {
   const std::vector<CampoRespostaSim> campos = CamposDoQuadro(quadro);
@@ -48,12 +94,23 @@ void Envia(EstadoCarga* e, Bytes pedido) { e->remetente->Envia(std::move(pedido)
 void EnviaVenda(EstadoCarga* e, TerminalCarga* t) {
   const uint8_t seq = static_cast<uint8_t>(t->enviadas);
   ++t->enviadas;
+  t->seq = seq;
   t->envio_ns = NV_RelogioMonotonico();
   Envia(e, MontaPedidoSim(t->cabecalho, kTipoTransacao, e->carga->venda.subtipo, seq, e->dados_venda));
 }
 
-bool Terminou(const EstadoCarga& e) {
-  return static_cast<int>(e.tempos_ns.size()) == e.carga->terminais * e.carga->vendas;
+bool Terminou(const EstadoCarga& e) { return e.finalizadas == e.carga->terminais * e.carga->vendas; }
+
+// The sale in flight has ended (answered or given up): the next one, or
+// the end of the read when every sale has ended.
+void Proxima(EstadoCarga* e, TerminalCarga* t) {
+  t->envio_ns = 0;
+  ++e->finalizadas;
+  if (t->enviadas < e->carga->vendas) {
+    EnviaVenda(e, t);
+  } else if (Terminou(*e)) {
+    (void)NV_MsgQueueWake(e->leitor);   // every sale ended: end the read
+  }
 }
 
 void TrataRespostaCarga(int, const Bytes& quadro, void* contexto) {
@@ -73,20 +130,36 @@ void TrataRespostaCarga(int, const Bytes& quadro, void* contexto) {
     return;
   }
   if (t.envio_ns == 0) return;   // nothing in flight: a stray reply
+  // A late reply to a sale already given up carries an older sequence byte.
+  if (e->carga->espera_venda_ms > 0 && m[offsetof(CabecalhoPdv, SeqPdv)] != t.seq) return;
   e->tempos_ns.push_back(agora - t.envio_ns);
   e->fim_ns = agora;
-  t.envio_ns = 0;
+  Desfecho d = LeDesfecho(quadro);
   Bytes confirmacao;
   std::string mmdd, nsu;
   if (ConfirmacaoDaAprovacao(quadro, &confirmacao, &mmdd, &nsu)) {
     ++e->aprovadas;
     Envia(e, std::move(confirmacao));
     ++e->confirmadas;
+    d.confirmada = true;
+    d.confirmacao_ns = NV_RelogioMonotonico();
   }
-  if (t.enviadas < e->carga->vendas) {
-    EnviaVenda(e, &t);
-  } else if (Terminou(*e)) {
-    (void)NV_MsgQueueWake(e->leitor);   // every sale answered: end the read
+  AnotaVenda(e, t, true, d);
+  Proxima(e, &t);
+}
+
+// The survival mode's silence: every sale in flight is given up, and a
+// terminal whose open went unanswered is opened again.
+void DesisteDasPendentes(EstadoCarga* e) {
+  for (auto& [nome, t] : e->terminais) {
+    if (!t.aberto) {
+      Envia(e, MontaPedidoSim(t.cabecalho, kTipoTransacao, kSubAbreTerminal, 0, {}));
+      continue;
+    }
+    if (t.envio_ns == 0) continue;
+    ++e->sem_resposta;
+    AnotaVenda(e, t, false, Desfecho{});
+    Proxima(e, &t);
   }
 }
 
@@ -101,11 +174,12 @@ void ImprimeResultado(const EstadoCarga& e) {
   const char* formato =
       e.carga->json
           ? "{\"terminals\":%d,\"opened\":%d,\"sales\":%d,\"approved\":%d,\"confirmed\":%d,"
-            "\"seconds\":%.3f,\"sales_per_second\":%.1f,\"p50_ms\":%.3f,\"p99_ms\":%.3f}\n"
+            "\"seconds\":%.3f,\"sales_per_second\":%.1f,\"p50_ms\":%.3f,\"p99_ms\":%.3f,"
+            "\"unanswered\":%d}\n"
           : "load: %d terminals (%d opened), %d sales answered, %d approved, %d confirmed\n"
-            "load: %.3f s, %.1f sales/s, request to reply p50 %.3f ms, p99 %.3f ms\n";
+            "load: %.3f s, %.1f sales/s, request to reply p50 %.3f ms, p99 %.3f ms, %d given up\n";
   std::printf(formato, e.carga->terminais, e.abertos, vendas, e.aprovadas, e.confirmadas, segundos,
-              por_segundo, p50, p99);
+              por_segundo, p50, p99, e.sem_resposta);
   std::fflush(stdout);
 }
 
@@ -136,7 +210,12 @@ int ExecutaCargaPdv(const CargaPdv& carga, const char* fila_leitura, const char*
 
   RemetenteSim remetente(escritor, leitor);
   if (!remetente.Ativo()) return Falha("pdv: the sending thread did not start");
+  if (carga.espera_venda_ms > 0) remetente.Sobrevive(fila_escrita, carga.espera_ms);
   EstadoCarga e;
+  if (!carga.registro.empty()) {
+    e.registro.reset(std::fopen(carga.registro.c_str(), "w"));
+    if (!e.registro) return Falha("pdv: cannot write %s", carga.registro.c_str());
+  }
   e.carga = &carga;
   e.leitor = leitor;
   e.remetente = &remetente;
@@ -151,12 +230,24 @@ int ExecutaCargaPdv(const CargaPdv& carga, const char* fila_leitura, const char*
     e.terminais.emplace(t.cabecalho.terminal, std::move(t));
     Envia(&e, abre);
   }
-  (void)RecebeMensagens(leitor, 0, carga.espera_ms, TrataRespostaCarga, &e);
+  if (carga.espera_venda_ms > 0) {
+    // Rounds of silence with no sale ended, up to the longest silence.
+    int64_t silencio_ms = 0;
+    while (!Terminou(e) && remetente.Erro() == NV_OK && silencio_ms < carga.espera_ms) {
+      const int antes = e.finalizadas;
+      (void)RecebeMensagens(leitor, 0, carga.espera_venda_ms, TrataRespostaCarga, &e);
+      if (Terminou(e)) break;
+      DesisteDasPendentes(&e);
+      silencio_ms = e.finalizadas > antes ? 0 : silencio_ms + carga.espera_venda_ms;
+    }
+  } else {
+    (void)RecebeMensagens(leitor, 0, carga.espera_ms, TrataRespostaCarga, &e);
+  }
   ImprimeResultado(e);
   if (int rc = remetente.Erro(); rc != NV_OK)
     return Falha("pdv: a request was not written: %s", NV_NomeErro(rc));
   if (!Terminou(e))
-    return Falha("pdv: %zu of %d sales answered before %d ms of silence", e.tempos_ns.size(),
+    return Falha("pdv: %d of %d sales ended before %d ms of silence", e.finalizadas,
                  carga.terminais * carga.vendas, carga.espera_ms);
   return 0;
 }

@@ -3,7 +3,11 @@
 // sale, confirms the reply when it approves (as --auto-confirm does) and
 // sends the next sale at once, until each has had its replies.  The run
 // ends with the count of sales, sales per second and the time from
-// request to reply (p50 and p99).
+// request to reply (p50 and p99).  With a per-sale wait the load survives
+// a module that dies: a sale left without a reply for that long is given
+// up and the terminal sends its next one, and a request that cannot be
+// written waits for the module's queue to come back.  With a record file
+// every sale's outcome is written there, one JSON line a sale.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -23,6 +27,8 @@ struct CargaPdv {
   TransacaoMontada venda;      // the sale every terminal sends
   int espera_ms = 5000;        // the longest silence of the module
   bool json = false;
+  int espera_venda_ms = 0;     // > 0: the survival mode, this long for a reply
+  std::string registro;        // the record file; empty: none
 };
 
 // The name of load terminal i (from 0): "C" and seven digits.

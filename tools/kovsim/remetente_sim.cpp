@@ -31,6 +31,36 @@ int RemetenteSim::Erro() {
   return erro_;
 }
 
+void RemetenteSim::Sobrevive(const char* nome, int espera_ms) {
+  NV_Trava trava(&mutex_);
+  nome_ = nome;
+  espera_ms_ = espera_ms;
+}
+
+int RemetenteSim::Perdidos() {
+  NV_Trava trava(&mutex_);
+  return perdidos_;
+}
+
+// Writes one request; in the survival mode a failure opens the queue
+// again and writes once more, and a request that still fails is counted
+// as dropped (NV_OK: the thread goes on).
+int RemetenteSim::Escreve(const Bytes& pedido) {
+  NV_MsgQueue* fila = reaberta_ ? reaberta_.get() : fila_;
+  int rc = EnviaEmbaralhado(fila, pedido);
+  if (rc == NV_OK || nome_ == nullptr) return rc;
+  NV_MsgQueue* nova = nullptr;
+  if (AbreEscritaComEspera(&nova, nome_, espera_ms_) == NV_OK) {
+    reaberta_.reset(nova);
+    rc = EnviaEmbaralhado(nova, pedido);
+  }
+  if (rc != NV_OK) {
+    NV_Trava trava(&mutex_);
+    ++perdidos_;
+  }
+  return NV_OK;
+}
+
 int RemetenteSim::Corpo(void* dados) {
   auto* r = static_cast<RemetenteSim*>(dados);
   for (;;) {
@@ -43,7 +73,7 @@ int RemetenteSim::Corpo(void* dados) {
       pedido = std::move(r->pendentes_.front());
       r->pendentes_.pop_front();
     }
-    const int rc = EnviaEmbaralhado(r->fila_, pedido);
+    const int rc = r->Escreve(pedido);
     if (rc != NV_OK) {
       NV_Trava trava(&r->mutex_);
       r->erro_ = rc;

@@ -26,9 +26,22 @@ class RemetenteSim {
   int Erro();
   // Whether the thread runs; when it does not, nothing is written.
   bool Ativo() const { return ativo_; }
+  // Survives a module that dies: a failed write opens the queue `nome`
+  // again (waiting up to espera_ms for it) and writes once more; a request
+  // that still fails is dropped and the thread goes on.  Set before the
+  // first Envia.
+  void Sobrevive(const char* nome, int espera_ms);
+  // The requests dropped so far.
+  int Perdidos();
 
  private:
   static int Corpo(void* dados);
+  int Escreve(const Bytes& pedido);
+
+  const char* nome_ = nullptr;   // set: the survival mode
+  int espera_ms_ = 0;
+  NV_MsgQueuePtr reaberta_;      // the queue opened again, owned here
+  int perdidos_ = 0;
 
   NV_MsgQueue* fila_;
   NV_MsgQueue* leitor_;
