@@ -10,15 +10,10 @@
 
 #include "campanha.h"
 #include "empresa_exemplo.h"
+#include "numero_opcao.h"
 #include "support/drive.h"
 
 namespace {
-
-bool LeNumero(const char* v, long de, long ate, long* n) {
-  char* fim = nullptr;
-  *n = std::strtol(v, &fim, 10);
-  return fim != v && *fim == '\0' && *n >= de && *n <= ate;
-}
 
 int Uso(const char* motivo) {
   std::fprintf(stderr,
