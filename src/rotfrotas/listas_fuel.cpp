@@ -9,6 +9,7 @@
 #include "rotfrotas/config_fuel.h"
 #include "rotfrotas/ini_fuel.h"
 #include "services/ini/ini.h"
+#include "services/texto.h"
 
 namespace {
 
@@ -16,10 +17,12 @@ constexpr size_t kTamCaminho = 128;
 constexpr size_t kMaxDescricao = 20;
 constexpr size_t kMaxNomeFuel = 6;
 
+// One element of a list: code and description, each cut at its field's
+// width (the catalogue passes over longer ones before they get here).
 void Preenche(ProdutoComb* p, const char* codigo, const char* descricao) {
   *p = ProdutoComb{};
-  std::snprintf(p->Codigo, sizeof p->Codigo, "%s", codigo);
-  std::snprintf(p->Descricao, sizeof p->Descricao, "%s", descricao);
+  (void)CopiaLimitada(p->Codigo, sizeof p->Codigo, codigo);
+  (void)CopiaLimitada(p->Descricao, sizeof p->Descricao, descricao);
 }
 
 // The key names of a section that are at most kMaxChaveFuel characters.
