@@ -92,6 +92,5 @@ int RenomeiaArqEstab(const char* empresa, const char* de, const char* para) {
 int ApagaArqEstab(const char* empresa, const char* extensao) {
   char caminho[kTamCaminhoEstab];
   if (!CaminhoArqEstab(empresa, extensao, caminho, sizeof caminho)) return 0;
-  if (!ExisteArquivo(caminho)) return 1;
-  return NV_Remove(caminho, true) == 0 ? 1 : 0;
+  return ApagaArquivoIni(caminho);
 }

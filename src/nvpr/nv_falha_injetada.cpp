@@ -70,6 +70,11 @@ void NV_ArmaFalhaArquivo(const char* padrao, unsigned tipos, int enesima, int er
   g_falhas.erro = erro;
 }
 
+void NV_DesarmaFalhaArquivo() {
+  std::lock_guard<std::mutex> trava(g_falhas.mutex);
+  g_falhas.armada = false;
+}
+
 bool NV_FalhaArquivoDisparou() {
   std::lock_guard<std::mutex> trava(g_falhas.mutex);
   return g_falhas.disparou;

@@ -46,6 +46,9 @@ void NV_ContaChamadasArquivo(bool ligado);
 // Arms one fault: the n-th call of a kind in `tipos` on a file matching
 // `padrao` fails with `erro`.  Replaces a fault still armed.
 void NV_ArmaFalhaArquivo(const char* padrao, unsigned tipos, int enesima, int erro);
+// No fault armed from here on; whether one fired, the counting and its list
+// are kept.
+void NV_DesarmaFalhaArquivo();
 // Whether the armed fault has fired.
 [[nodiscard]] bool NV_FalhaArquivoDisparou();
 // Counting off, no fault armed.

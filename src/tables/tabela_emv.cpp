@@ -79,17 +79,20 @@ std::string ChaveRegistro(int i) {
   return k;
 }
 
-// Ini writes report nothing here: a work file that could not be written
-// shows up as a failed replacement.
-void Grava(const std::string& arquivo, const char* secao, const char* chave, const std::string& v) {
-  (void)GravaIniString(secao, chave, v.c_str(), arquivo.c_str());
+// One value into an ini file; false when it could not be written.  An ini
+// write that fails leaves the file as it was, so a work file missing a
+// value would still be renamed into place as a table without it: every
+// write is checked and a failed one keeps the old table.
+bool Grava(const std::string& arquivo, const char* secao, const char* chave, const std::string& v) {
+  return GravaIniString(secao, chave, v.c_str(), arquivo.c_str()) == 1;
 }
 
-void GravaSecao(const std::string& trabalho, const char* chave_num, const char* secao,
+bool GravaSecao(const std::string& trabalho, const char* chave_num, const char* secao,
                 const std::vector<std::string>& registros) {
-  (void)GravaIniInt("Geral", chave_num, static_cast<int>(registros.size()), trabalho.c_str());
-  for (size_t i = 0; i < registros.size(); ++i)
-    Grava(trabalho, secao, ChaveRegistro(static_cast<int>(i) + 1).c_str(), registros[i]);
+  bool ok = GravaIniInt("Geral", chave_num, static_cast<int>(registros.size()), trabalho.c_str()) == 1;
+  for (size_t i = 0; ok && i < registros.size(); ++i)
+    ok = Grava(trabalho, secao, ChaveRegistro(static_cast<int>(i) + 1).c_str(), registros[i]);
+  return ok;
 }
 
 // Every record is found among the records of the same section of the
@@ -138,6 +141,14 @@ int Substitui(const ArquivosEmv& a) {
   return kEmvGerada;
 }
 
+// A work file not written whole never takes the table's place: it goes, and
+// the old table stays ("geral.emv" may already hold the new version, as
+// after any failed replacement).
+int DescartaTrabalho(const ArquivosEmv& a) {
+  (void)ApagaArquivoIni(a.trabalho.c_str());   // a leftover is removed by the next generation
+  return kEmvNaoSubstituida;
+}
+
 }  // namespace
 
 int ExisteTabelaEmv(const RegistroEmpresa* empresa) {
@@ -156,16 +167,18 @@ int GeraTabelaEmv(const RegistroEmpresa* empresa) {
   // A directory that cannot be made fails the writes and then the rename.
   (void)NV_CriaDiretorio(kDirEmpresas, true);
   (void)NV_CriaDiretorio(a.dir.c_str(), true);
-  // No work file of an earlier generation may lend its keys to this one.
-  (void)NV_Remove(a.trabalho.c_str(), true);
+  // No work file of an earlier generation may lend its keys to this one,
+  // from the disk or from values a failed write left in the ini cache.
+  (void)ApagaArquivoIni(a.trabalho.c_str());
 
   RegistrosEmv r;
   MontaRegistros(*empresa, num_aids, num_ca_keys, &r);
-  GravaSecao(a.trabalho, "NumeroAid", "Aid", r.aids);
-  GravaSecao(a.trabalho, "NumeroCaKey", "CaKey", r.ca_keys);
+  if (!GravaSecao(a.trabalho, "NumeroAid", "Aid", r.aids) ||
+      !GravaSecao(a.trabalho, "NumeroCaKey", "CaKey", r.ca_keys))
+    return DescartaTrabalho(a);
 
   if (TabelaIgual(a.tabela, r)) {
-    (void)NV_Remove(a.trabalho.c_str(), true);  // a leftover is removed by the next generation
+    (void)ApagaArquivoIni(a.trabalho.c_str());  // a leftover is removed by the next generation
     return kEmvGerada;
   }
 
@@ -176,8 +189,8 @@ int GeraTabelaEmv(const RegistroEmpresa* empresa) {
   char chave_hash[8];
   std::snprintf(chave_hash, sizeof chave_hash, "%04d", CodigoRede);
   for (const std::string* arq : {&a.geral, &a.trabalho}) {
-    Grava(*arq, "Geral", "VersaoTabela", versao);
-    Grava(*arq, "Hash", chave_hash, hash);
+    if (!Grava(*arq, "Geral", "VersaoTabela", versao) || !Grava(*arq, "Hash", chave_hash, hash))
+      return DescartaTrabalho(a);
   }
   return Substitui(a);
 }

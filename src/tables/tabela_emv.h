@@ -13,7 +13,7 @@ enum : int {
   kEmvSemEmpresa = -1,     // no company, no establishment, or a code unfit for a path
   kEmvSemAid = -5,         // the company has no AID entries
   kEmvSemCaKey = -7,       // the company has no CA key entries
-  kEmvNaoSubstituida = -8, // the new table could not be put in place
+  kEmvNaoSubstituida = -8, // the new table could not be written whole or put in place
 };
 
 // 1 when the company's "TAB_0077.EMV" exists, else 0 (also for no company).

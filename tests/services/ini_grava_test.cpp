@@ -6,9 +6,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "ini_fixture.h"
+#include "nvpr/nv_falha_injetada.h"
 
 namespace fs = std::filesystem;
 
@@ -315,3 +317,23 @@ TEST_F(IniTeste, MudancaDuranteAEscritaRefazAMescla) {
   EXPECT_TRUE(SemTemporarios(drive.caminho("kovra/config")));
   EXPECT_EQ(Le("S", "c"), "8");
 }
+
+#ifdef KOV_INJETA_FALHAS
+// A write that fails keeps its change unsaved in the cache, to be written
+// with the file's next change; a file the program deletes forgets it, and
+// its next write starts from nothing.
+TEST_F(IniTeste, UmArquivoApagadoNaoTrazDeVoltaOQueNaoSeGravou) {
+  ASSERT_EQ(GravaIniString("S", "a", "1", kArq), 1);
+  NV_ArmaFalhaArquivo("*/kovra/config/ini*.tmp", NV_FALHA_ESCRITA, 1, ENOSPC);
+  EXPECT_EQ(GravaIniString("S", "b", "2", kArq), 0);
+  NV_DesligaFalhasArquivo();
+  EXPECT_EQ(ApagaArquivoIni(kArq), 1);
+  EXPECT_FALSE(drive.existe(kRel));
+  EXPECT_EQ(ApagaArquivoIni(kArq), 1) << "an absent file is gone already";
+  ASSERT_EQ(GravaIniString("S", "c", "3", kArq), 1);
+  EXPECT_EQ(drive.le(kRel).find("b="), std::string::npos) << drive.le(kRel);
+  EXPECT_EQ(drive.le(kRel).find("a="), std::string::npos) << drive.le(kRel);
+  EXPECT_EQ(Le("S", "c"), "3");
+  EXPECT_EQ(Le("S", "b"), "#");
+}
+#endif

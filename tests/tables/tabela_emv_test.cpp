@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "nvpr/nv_falha_injetada.h"
 #include "nvpr/nv_fileutil_interno.h"
 #include "nvpr/nv_time.h"
 #include "tables/arquivos_emv.h"
@@ -131,5 +132,29 @@ TEST_F(TabelaEmv, FailedReplacementKeepsTheOldTableAndReportsIt) {
   EXPECT_EQ(drive_.le(Rel(kEmp, kArqTabelaEmv)), tabela);
   EXPECT_EQ(Versao(), "1512202602");   // geral.emv is already ahead
 }
+
+#ifdef KOV_INJETA_FALHAS
+// The last value of the work file (its hash) cannot be written: the table
+// is not replaced by one without it, and the next generation writes it
+// whole.  The ini writes of a generation, in order: the work file's four
+// record values, "geral.emv"'s version and hash, the work file's version
+// and hash.
+TEST_F(TabelaEmv, AWorkFileNotWrittenWholeKeepsTheOldTable) {
+  ASSERT_EQ(GeraTabelaEmv(&e_), kEmvGerada);
+  const std::string tabela = drive_.le(Rel(kEmp, kArqTabelaEmv));
+  MudaAid();
+  NV_ArmaFalhaArquivo("*/empresas/00000001/ini*.tmp", NV_FALHA_ESCRITA, 8, ENOSPC);
+  EXPECT_EQ(GeraTabelaEmv(&e_), kEmvNaoSubstituida);
+  EXPECT_TRUE(NV_FalhaArquivoDisparou());
+  NV_DesligaFalhasArquivo();
+  EXPECT_EQ(drive_.le(Rel(kEmp, kArqTabelaEmv)), tabela);
+  EXPECT_FALSE(drive_.existe(Rel(kEmp, kArqTrabalhoEmv)));
+  ASSERT_EQ(GeraTabelaEmv(&e_), kEmvGerada);
+  EXPECT_NE(Valor(kEmp, kArqTabelaEmv, "Aid", "01").find("OUTRO"), std::string::npos);
+  EXPECT_EQ(Valor(kEmp, kArqTabelaEmv, "Aid", "02"), "") << "nothing of the old table";
+  EXPECT_EQ(Valor(kEmp, kArqTabelaEmv, "Hash", "0077").size(), 64u);
+  EXPECT_EQ(Valor(kEmp, kArqTabelaEmv, "Hash", "0077"), Valor(kEmp, kArqGeralEmv, "Hash", "0077"));
+}
+#endif
 
 }  // namespace
