@@ -1,22 +1,15 @@
-// The ground of the injected file-fault walks: a flow's life run in a
-// child process with one file call of the run-time failing (or with the
-// calls counted), the drive laid again before every run, and the day's
-// log records read back.
+// The ground of the sale's injected file-fault walks: a sale's life
+// (request, host approval, confirmation) run in a child with one file call
+// failing, what the PDV and the host saw, and the day's log records read
+// back.
 #pragma once
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "fluxo_venda_teste.h"
-#include "nvpr/nv_falha_injetada.h"
+#include "support/falhas_filho.h"
 #include "support/msg_cartao.h"
 #include "txlog/txlog.h"
 
@@ -42,44 +35,16 @@ struct Desfecho {
   char mtis[4][5] = {};
 };
 
-class FalhasVendaTeste : public FluxoVendaTeste {
+class FalhasVendaTeste : public FalhasEmFilho<FluxoVendaTeste> {
  protected:
-  // The drive as the ground left it, to lay again before every run.
   void SetUp() override {
     FluxoVendaTeste::SetUp();
     Prepara();
-    base_ = drive_.raiz() + ".base";
-    std::filesystem::copy(drive_.raiz(), base_, std::filesystem::copy_options::recursive);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(base_);
-    FluxoVendaTeste::TearDown();
-  }
-  // In place: the files that the ground left open keep their inodes (the
-  // log holds its files open), their bytes laid again; the files a run
-  // made go.
-  void RepoeDrive() const {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> novos;
-    for (const auto& e : fs::recursive_directory_iterator(drive_.raiz())) {
-      const fs::path rel = fs::relative(e.path(), drive_.raiz());
-      if (!fs::exists(base_ / rel)) novos.push_back(e.path());
-    }
-    for (const fs::path& p : novos) fs::remove_all(p);
-    for (const auto& e : fs::recursive_directory_iterator(base_)) {
-      if (!e.is_regular_file()) continue;
-      const std::string rel = fs::relative(e.path(), base_).string();
-      std::ifstream de(e.path(), std::ios::binary);
-      std::ofstream para(drive_.caminho(rel), std::ios::binary | std::ios::trunc);
-      para << de.rdbuf();
-    }
+    GuardaDrive();
   }
 
   // What a walk adds to the ground before the drive is kept.
   virtual void Prepara() {}
-
-  std::filesystem::path base_;
-  std::vector<NV_ChamadaArquivo> chamadas_;   // listed by the last run
 
   // The life; `d` gets what it showed.
   void Vida(Desfecho* d) {
@@ -118,39 +83,10 @@ class FalhasVendaTeste : public FluxoVendaTeste {
   // The life in a child with the fault armed (or none when `padrao` is
   // null); the parent keeps the drive the child left.
   Desfecho EmFilho(const char* padrao, unsigned tipo, int enesima, int erro) {
-    int canal[2];
-    EXPECT_EQ(pipe(canal), 0);
-    std::fflush(nullptr);   // the child must not print what the parent buffered
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(canal[0]);
-      Desfecho d;
-      if (padrao != nullptr) NV_ArmaFalhaArquivo(padrao, tipo, enesima, erro);
-      else NV_ContaChamadasArquivo(true);
-      Vida(&d);
-      // A fatal stop ends the child before this point, with its code.
-      if (write(canal[1], &d, sizeof d) != static_cast<ssize_t>(sizeof d)) _exit(98);
-      std::string lista;
-      for (const NV_ChamadaArquivo& c : NV_ChamadasArquivo())
-        lista += std::to_string(c.tipo) + " " + c.caminho + "\n";
-      if (write(canal[1], lista.data(), lista.size()) != static_cast<ssize_t>(lista.size())) _exit(98);
-      _exit(0);
-    }
-    close(canal[1]);
     Desfecho d;
-    const ssize_t lido = read(canal[0], &d, sizeof d);
-    chamadas_.clear();
-    std::string texto;
-    char bloco[4096];
-    for (ssize_t n; (n = read(canal[0], bloco, sizeof bloco)) > 0;) texto.append(bloco, static_cast<size_t>(n));
-    close(canal[0]);
-    std::istringstream linhas(texto);
-    for (NV_ChamadaArquivo c; linhas >> c.tipo && std::getline(linhas >> std::ws, c.caminho);)
-      chamadas_.push_back(c);
-    int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, 0), pid);
-    d.saida = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (lido != static_cast<ssize_t>(sizeof d)) d.fase = -1;   // no report: stopped
+    const bool relatou = FalhasEmFilho::EmFilho<Desfecho>([this](Desfecho* r) { Vida(r); }, padrao, tipo,
+                                                          enesima, erro, &d, &d.saida);
+    if (!relatou) d.fase = -1;   // no report: stopped
     return d;
   }
 
@@ -184,27 +120,4 @@ class FalhasVendaTeste : public FluxoVendaTeste {
   }
 };
 
-inline const char* NomeTipo(unsigned tipo) {
-  switch (tipo) {
-    case NV_FALHA_ESCRITA: return "write";
-    case NV_FALHA_DESCARGA: return "flush";
-    case NV_FALHA_RENOMEIO: return "rename";
-    default: return "lock";
-  }
-}
-
-inline bool EhLog(const std::string& caminho) { return caminho.find("/log/") != std::string::npos; }
-
-// For each call of a list, its rank among the calls of the same kind on
-// the same file (from 1): the n that arms a fault at that call.
-inline std::vector<int> Enesimas(const std::vector<NV_ChamadaArquivo>& chamadas) {
-  std::vector<int> n;
-  for (size_t i = 0; i < chamadas.size(); ++i) {
-    int k = 0;
-    for (size_t j = 0; j <= i; ++j)
-      k += chamadas[j].tipo == chamadas[i].tipo && chamadas[j].caminho == chamadas[i].caminho;
-    n.push_back(k);
-  }
-  return n;
-}
 #endif

@@ -86,16 +86,6 @@ class FalhasArquivosTeste : public FalhasVendaTeste {
   }
 };
 
-// The spool's temporary files take a new random name every run: the fault
-// is aimed at any of them.
-std::string Padrao(const std::string& caminho) {
-  const size_t barra = caminho.rfind('/');
-  const std::string nome = caminho.substr(barra + 1);
-  if (nome.rfind("arq_", 0) == 0 && nome.size() > 8 && nome.compare(nome.size() - 4, 4, ".tmp") == 0)
-    return caminho.substr(0, barra + 1) + "arq_*.tmp";
-  return caminho;
-}
-
 bool Contem(const std::string& s, const char* trecho) { return s.find(trecho) != std::string::npos; }
 
 }  // namespace
@@ -111,8 +101,7 @@ TEST_F(FalhasArquivosTeste, EveryMirrorAndAuditCallOfASaleFailingLeavesTheAnswer
   EXPECT_EQ(base.espelho_danificados + base.audit_danificados + base.spool_tortos, 0);
   const int linhas_espelho = ContaLinhas("log exportacao");
 
-  std::vector<NV_ChamadaArquivo> alvos = chamadas_;
-  for (NV_ChamadaArquivo& c : alvos) c.caminho = Padrao(c.caminho);
+  const std::vector<NV_ChamadaArquivo> alvos = AlvosFalha(chamadas_);
   const std::vector<int> enesimas = Enesimas(alvos);
 
   int pontos = 0, errados = 0, corrompidos = 0;
@@ -129,8 +118,7 @@ TEST_F(FalhasArquivosTeste, EveryMirrorAndAuditCallOfASaleFailingLeavesTheAnswer
       RepoeDrive();
       const Desfecho d = EmFilho(c.caminho.c_str(), c.tipo, enesimas[i], erro);
       ++pontos;
-      const std::string caso = std::string(NomeTipo(c.tipo)) + " #" + std::to_string(enesimas[i]) + " of " +
-                               c.caminho + " with " + std::strerror(erro);
+      const std::string caso = DescreveFalha(c, enesimas[i], erro);
       EXPECT_NE(d.fase, kNenhuma) << caso << ": the fault did not fire";
       const bool certo = d.saida == 0 && d.resultado == 0 && d.respostas == normal.respostas &&
                          d.envios == 2 && std::strcmp(d.mtis[1], "0202") == 0;
@@ -174,18 +162,16 @@ TEST_F(FalhasArquivosTeste, EverySpoolCallFailingLosesAtMostItsLineWhole) {
   const int antes = static_cast<int>(LinhasSpoolMensagem(drive_).size());
   NV_ContaChamadasArquivo(true);
   EscreveMensagem("linha sob falha");
-  std::vector<NV_ChamadaArquivo> alvos = NV_ChamadasArquivo();
+  const std::vector<NV_ChamadaArquivo> alvos = AlvosFalha(NV_ChamadasArquivo());
   NV_DesligaFalhasArquivo();
   ASSERT_FALSE(alvos.empty());
-  for (NV_ChamadaArquivo& c : alvos) c.caminho = Padrao(c.caminho);
   const std::vector<int> enesimas = Enesimas(alvos);
 
   int pontos = 0, corrompidos = 0;
   for (size_t i = 0; i < alvos.size(); ++i) {
     for (int erro : {ENOSPC, EIO, EACCES}) {
       RepoeDrive();
-      const std::string caso = std::string(NomeTipo(alvos[i].tipo)) + " #" + std::to_string(enesimas[i]) +
-                               " of " + alvos[i].caminho + " with " + std::strerror(erro);
+      const std::string caso = DescreveFalha(alvos[i], enesimas[i], erro);
       NV_ArmaFalhaArquivo(alvos[i].caminho.c_str(), alvos[i].tipo, enesimas[i], erro);
       EscreveMensagem("linha sob falha");
       EXPECT_TRUE(NV_FalhaArquivoDisparou()) << caso;

@@ -47,8 +47,7 @@ TEST_F(FalhasVendaTeste, EveryFileCallOfASaleFailingGetsThePartsAnswerAndLeavesN
       RepoeDrive();
       const Desfecho d = EmFilho(c.caminho.c_str(), c.tipo, enesima, erro);
       ++pontos;
-      const std::string caso = std::string(NomeTipo(c.tipo)) + " #" + std::to_string(enesima) + " of " +
-                               c.caminho + " with " + std::strerror(erro);
+      const std::string caso = DescreveFalha(c, enesima, erro);
       const bool vida_normal = d.saida == 0 && d.resultado == 0 && d.envios == 2 &&
                                std::strcmp(d.mtis[1], "0202") == 0;
       bool certo;
