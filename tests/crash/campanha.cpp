@@ -12,6 +12,7 @@
 
 #include "e2e_apoio.h"
 #include "invariantes.h"
+#include "json_teste.h"
 #include "nvpr/nv_process.h"
 #include "nvpr/nv_time.h"
 #include "support/drive.h"
@@ -75,6 +76,7 @@ class Campanha {
   std::string ArquivoLog() const;
   std::vector<RegistroVisto> Log();
   void ConfereArquivos(const char* verbo, const std::string& pasta, int* validos);
+  void ConfereTabelas(const std::string& quando);
   void Viola(const std::vector<std::string>& novas) {
     for (const std::string& v : novas) {
       if (o_.verboso) std::fprintf(stderr, "crash: %s\n", v.c_str());
@@ -91,6 +93,7 @@ class Campanha {
   std::set<std::string> recuperadas_;
   std::vector<long long> mortes_ns_;
   int dia_ = 0;
+  bool tabelas_vistas_ = false, emv_visto_ = false;
   ResultadoCampanha r_;
 };
 
@@ -167,6 +170,7 @@ void Campanha::MataEReinicia() {
   }
   mortes_ns_.push_back(NV_RelogioMonotonico());
   ++r_.mortes;
+  ConfereTabelas("after kill " + std::to_string(r_.mortes));
   std::vector<RegistroVisto> log = Log();
   std::vector<std::string> v;
   ConfereSlots(log, dia_, true, &v);
@@ -214,6 +218,41 @@ void Campanha::ConfereArquivos(const char* verbo, const std::string& pasta, int*
            std::to_string(r_.mortes) + " kills"});
 }
 
+// The company's tables as the module reads them (kovtool empresa, kovtool
+// emv): after a kill, in the middle of a table load or not, the file in use
+// is the old one or the new one, whole: every table present and the file
+// consistent; and once the EMV table exists it keeps its AID and CA key
+// records.
+void Campanha::ConfereTabelas(const std::string& quando) {
+  const SaidaProcesso e = ExecutaProcesso({KOV_BIN_KOVTOOL, "empresa", kEmpresa, "--json"});
+  ValorJson v;
+  std::string erro;
+  if (!LeJson(e.out, &v, &erro)) {
+    Viola({"kovtool empresa " + quando + ": " + erro + " " + e.err});
+    return;
+  }
+  const ValorJson& t = v["tabelas"];
+  if (!t["existe"].booleano) {
+    if (tabelas_vistas_) Viola({"tables " + quando + ": the file in use is gone"});
+  } else {
+    tabelas_vistas_ = true;
+    std::string vazias;
+    for (const auto& [nome, n] : t["contagens"].objeto)
+      if (n.numero <= 0) vazias += " " + nome;
+    if (!vazias.empty()) Viola({"tables " + quando + ": empty" + vazias});
+    if (!v["consistencia"]["ok"].booleano)
+      Viola({"tables " + quando + ": inconsistent: " + v["consistencia"]["motivo"].texto});
+  }
+  const SaidaProcesso m = ExecutaProcesso({KOV_BIN_KOVTOOL, "emv", kEmpresa, "--json"});
+  if (m.status != 0) {
+    if (emv_visto_) Viola({"EMV table " + quando + ": unreadable: " + m.err});
+    return;
+  }
+  emv_visto_ = true;
+  if (!LeJson(m.out, &v, &erro) || v["aids"].lista.empty() || v["ca_keys"].lista.empty())
+    Viola({"EMV table " + quando + ": without its records: " + m.out});
+}
+
 ResultadoCampanha Campanha::Executa() {
   if (!Prepara()) return r_;
   int status = 0;
@@ -259,6 +298,8 @@ ResultadoCampanha Campanha::Executa() {
   ConfereSlots(log, dia_, false, &v);
   ConfereFim({&log, &pdv, &host, &recuperadas_, &mortes_ns_}, &v);
   Viola(v);
+  ConfereTabelas("at the end");
+  if (!tabelas_vistas_ || !emv_visto_) Viola({"the company's tables or EMV table never seen"});
   int espelho = 0, audit = 0;
   ConfereArquivos("mirror", "kovra/espelho.log", &espelho);
   ConfereArquivos("audit", "kovra/audit", &audit);
