@@ -170,6 +170,9 @@ void Campanha::MataEReinicia() {
   }
   mortes_ns_.push_back(NV_RelogioMonotonico());
   ++r_.mortes;
+  // A load under way has its "tmp" file: from its first part's entries to
+  // the renames that put it in use.
+  if (drive_.existe(std::string("kovra/config/tiquetal/") + kEmpresa + "/tiquetal.tmp")) ++r_.mortes_na_carga;
   ConfereTabelas("after kill " + std::to_string(r_.mortes));
   std::vector<RegistroVisto> log = Log();
   std::vector<std::string> v;
@@ -322,10 +325,11 @@ std::string TabelaCampanha(const OpcoesCampanha& o, const ResultadoCampanha& r) 
                 "crash campaign\n"
                 "  sales                 %d\n"
                 "  kills                 %d\n"
+                "    during a table load %d\n"
                 "  restarts              %d\n"
                 "  records checked       %d\n"
                 "  invariant violations  %zu\n"
                 "  seed                  %u\n",
-                r.vendas, r.mortes, r.reinicios, r.registros, r.violacoes.size(), o.semente);
+                r.vendas, r.mortes, r.mortes_na_carga, r.reinicios, r.registros, r.violacoes.size(), o.semente);
   return t;
 }

@@ -20,6 +20,7 @@ struct OpcoesCampanha {
 struct ResultadoCampanha {
   int vendas = 0;          // sales the PDV ended (answered or given up)
   int mortes = 0;          // SIGKILLs
+  int mortes_na_carga = 0; // SIGKILLs that found a table load under way
   int reinicios = 0;       // starts after a kill
   int registros = 0;       // log records checked at the end
   std::vector<std::string> violacoes;
